@@ -1,0 +1,28 @@
+#pragma once
+
+// The embedded image store: a zip archive appended to the program file,
+// holding stored entries named "<type>/<id>" ("RT_RCDATA/0", ...). It answers
+// whether a blob with an integer id exists and gives its bytes. A file with
+// no archive, or a damaged one, holds nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+class EmbeddedStore {
+public:
+    explicit EmbeddedStore(const std::string& programPath);
+
+    // The blob of `type` with integer id `id`; data stays valid for the
+    // store's life.
+    bool Find(const char* type, int id, const uint8_t** data, size_t* size) const;
+
+private:
+    std::map<std::string, std::vector<uint8_t>> blobs_;
+};
+
+}  // namespace plat
