@@ -4,7 +4,9 @@
 // (the in-memory desktop for tests). The free functions of platform.h
 // forward to the installed backend.
 
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/embedded_store.h"
 #include "platform/platform.h"
@@ -88,6 +90,16 @@ public:
     // opened on first use.
     virtual bool FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size);
 
+    // Icons registered by the app; backends read them when a window or an
+    // icon control names one.
+    struct Icon {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint32_t> pixels;
+    };
+    virtual void RegisterIcon(int id, int32_t width, int32_t height, const uint32_t* pixels);
+    const Icon* FindIcon(int id) const;
+
     // The importer, when one is installed; without one it is unavailable.
     void SetImporter(std::unique_ptr<Importer> importer) { importer_ = std::move(importer); }
     Importer* GetImporter() { return importer_.get(); }
@@ -104,6 +116,7 @@ public:
 private:
     std::unique_ptr<Importer> importer_;
     std::unique_ptr<EmbeddedStore> store_;
+    std::map<int, Icon> icons_;
     bool storeOpened_ = false;
 };
 

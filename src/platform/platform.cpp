@@ -20,6 +20,21 @@ Backend& Current() {
     return *gBackend;
 }
 
+void Backend::RegisterIcon(int id, int32_t width, int32_t height, const uint32_t* pixels) {
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || pixels == nullptr) {
+        return;
+    }
+    Icon& icon = icons_[id];
+    icon.width = width;
+    icon.height = height;
+    icon.pixels.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+const Backend::Icon* Backend::FindIcon(int id) const {
+    auto found = icons_.find(id);
+    return found == icons_.end() ? nullptr : &found->second;
+}
+
 bool Backend::FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size) {
     if (!storeOpened_) {
         storeOpened_ = true;
@@ -87,6 +102,7 @@ bool ButtonEventPending() { return Current().ButtonEventPending(); }
 int ScreenDepth() { return Current().ScreenDepth(); }
 WinRect ScreenRect() { return Current().ScreenRect(); }
 bool ProgramPath(std::string& path) { return Current().ProgramPath(path); }
+void RegisterIcon(int id, int32_t width, int32_t height, const uint32_t* pixels) { Current().RegisterIcon(id, width, height, pixels); }
 bool FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size) { return Current().FindEmbeddedResource(type, id, data, size); }
 bool ImporterStart() { return Current().ImporterStart(); }
 void ImporterStop() { Current().ImporterStop(); }

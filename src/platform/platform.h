@@ -242,6 +242,10 @@ int ScreenDepth();                          // bits per pixel, 24 when unknown
 WinRect ScreenRect();
 bool ProgramPath(std::string& path);        // full path of the running program file
 
+// Program icons by resource id (32-bit pixels, B, G, R, A bytes, rows
+// top-down), registered by the app before windows or dialogs use them.
+void RegisterIcon(int id, int32_t width, int32_t height, const uint32_t* pixels);
+
 // Embedded resources of the program file: type "RT_RCDATA", integer ids.
 // Data stays valid until the backend is replaced.
 bool FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size);
