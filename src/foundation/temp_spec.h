@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+
+#include "foundation/file_sp.h"
+#include "foundation/result_codes.h"
+
+// Makes spec.path name a file that did not exist a moment ago in the
+// program's private temporary folder: "axi" + four upper-case hex digits of a
+// process-wide counter counting down from 0xFFFF + ".TMP". Each candidate is
+// tested by an exclusive create (then deleted); existing names, links
+// included, are skipped. spec.status, volume and directory are left as they
+// were. Any failure other than an existing name is returned; 17 when every
+// one of the 65536 names is taken.
+ResultCode MakeTempSpec(CFileSp& spec);
+
+// The private temporary folder, "$TMPDIR/glimmerly-<uid>" ("/tmp" when
+// TMPDIR is unset, empty or relative), created with mode 0700 when missing.
+// Refused with -54 when it is a link, not a folder, not owned by the
+// effective user or open to group or others; -120 when the name does not fit
+// `capacity` (with room for a temporary name after it). No trailing "/".
+ResultCode PrivateTempFolder(char* out, size_t capacity);
