@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace plat {
 
@@ -46,7 +48,33 @@ bool Backend::FindEmbeddedResource(const char* type, int id, const uint8_t** dat
     return store_ && store_->Find(type, id, data, size);
 }
 
-Window CreateWindow(const WindowSpec& spec) { return Current().CreateWindow(spec); }
+namespace {
+std::map<std::string, WindowProc>& WindowClasses() {
+    static std::map<std::string, WindowProc> classes;
+    return classes;
+}
+}  // namespace
+
+bool RegisterWindowClass(const std::string& className, WindowProc proc) {
+    if (className.empty() || proc == nullptr) {
+        return false;
+    }
+    WindowClasses()[className] = proc;
+    return true;
+}
+
+Window CreateWindow(const WindowSpec& spec) {
+    if (spec.proc != nullptr) {
+        return Current().CreateWindow(spec);
+    }
+    auto found = WindowClasses().find(spec.className);
+    if (found == WindowClasses().end()) {
+        return nullptr;
+    }
+    WindowSpec resolved = spec;
+    resolved.proc = found->second;
+    return Current().CreateWindow(resolved);
+}
 void DestroyWindow(Window window) { Current().DestroyWindow(window); }
 intptr_t DefaultWindowProc(Window window, const Message& message) { return Current().DefaultWindowProc(window, message); }
 void SetUserData(Window window, void* data) { Current().SetUserData(window, data); }

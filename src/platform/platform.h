@@ -97,7 +97,12 @@ struct WindowSpec {
     int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
-Window CreateWindow(const WindowSpec& spec);  // null on failure; Create sent before return
+// Window classes: a name bound to a procedure, so that a layer can create a
+// window of a class whose procedure lives in a layer above it.
+bool RegisterWindowClass(const std::string& className, WindowProc proc);
+// Null on failure; Create is sent before return. A spec without a proc takes
+// the procedure registered for its className (no such class: failure).
+Window CreateWindow(const WindowSpec& spec);
 void DestroyWindow(Window window);            // sends Destroy; children go first
 intptr_t DefaultWindowProc(Window window, const Message& message);
 void SetUserData(Window window, void* data);
