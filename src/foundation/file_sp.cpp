@@ -1,0 +1,140 @@
+#include "foundation/file_sp.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// The working directory (at most PATH_MAX) plus "/" plus a refused-if-longer
+// name always fits.
+constexpr size_t kScratchCapacity = PATH_MAX + 1 + kFileSpNameLimit + 1;
+
+// Folds "//", "." and ".." of an absolute path in place, lexically: the
+// disk is not consulted and links are not followed. ".." at the root stays
+// at the root. The result has no trailing "/" unless it is the root.
+void NormalisePath(char* path) {
+    size_t out = 0;  // length of the normalised prefix, always starts with "/"
+    path[out++] = '/';
+    const char* in = path;
+    while (*in != '\0') {
+        while (*in == '/') {
+            ++in;
+        }
+        const char* start = in;
+        while (*in != '\0' && *in != '/') {
+            ++in;
+        }
+        size_t length = static_cast<size_t>(in - start);
+        if (length == 0 || (length == 1 && start[0] == '.')) {
+            continue;
+        }
+        if (length == 2 && start[0] == '.' && start[1] == '.') {
+            while (out > 1 && path[out - 1] != '/') {
+                --out;
+            }
+            if (out > 1) {
+                --out;  // the "/" before the dropped component
+            }
+            continue;
+        }
+        // The component never starts before `out`: writing only moves left.
+        if (out > 1) {
+            path[out++] = '/';
+        }
+        std::memmove(path + out, start, length);
+        out += length;
+    }
+    path[out] = '\0';
+}
+
+// The file-name part of a path: after its last "/".
+const char* FileNamePart(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void CopyOut(const char* from, size_t length, char* out, size_t capacity) {
+    if (out == nullptr || capacity == 0) {
+        return;
+    }
+    if (length > capacity - 1) {
+        length = capacity - 1;
+    }
+    std::memcpy(out, from, length);
+    out[length] = '\0';
+}
+
+}  // namespace
+
+CFileSp::CFileSp() {
+    status = Set("");
+}
+
+ResultCode CFileSp::Set(const char* name, int16_t, int32_t) {
+    if (name == nullptr) {
+        name = "";
+    }
+    size_t nameLength = std::strlen(name);
+    if (nameLength >= kFileSpNameLimit) {
+        return resTooMany;
+    }
+    volume = 0;
+    directory = 0;
+    std::memset(path, 0, sizeof(path));
+
+    char scratch[kScratchCapacity];
+    size_t used = 0;
+    if (name[0] != '/') {
+        if (getcwd(scratch, PATH_MAX + 1) == nullptr || scratch[0] != '/') {
+            return resBadParameter;
+        }
+        used = std::strlen(scratch);
+        scratch[used++] = '/';
+    }
+    std::memcpy(scratch + used, name, nameLength + 1);
+    NormalisePath(scratch);
+
+    size_t length = std::strlen(scratch);
+    if (length >= kFileSpPathCapacity) {
+        return resBadParameter;
+    }
+    std::memcpy(path, scratch, length + 1);
+    return resOK;
+}
+
+void CFileSp::GetBaseName(char* out, size_t capacity) const {
+    const char* fileName = FileNamePart(path);
+    const char* dot = std::strrchr(fileName, '.');
+    size_t length = dot != nullptr ? static_cast<size_t>(dot - fileName) : std::strlen(fileName);
+    CopyOut(fileName, length, out, capacity);
+}
+
+std::string CFileSp::GetBaseName() const {
+    char out[kFileSpPathCapacity];
+    GetBaseName(out, sizeof(out));
+    return out;
+}
+
+void CFileSp::GetUpperExtension(char* out, size_t capacity) const {
+    const char* dot = std::strrchr(FileNamePart(path), '.');
+    if (dot == nullptr) {
+        dot = "";
+    }
+    CopyOut(dot, std::strlen(dot), out, capacity);
+    if (out == nullptr || capacity == 0) {
+        return;
+    }
+    for (char* c = out; *c != '\0'; ++c) {
+        if (*c >= 'a' && *c <= 'z') {
+            *c = static_cast<char>(*c - 'a' + 'A');
+        }
+    }
+}
+
+std::string CFileSp::GetUpperExtension() const {
+    char out[kFileSpPathCapacity];
+    GetUpperExtension(out, sizeof(out));
+    return out;
+}

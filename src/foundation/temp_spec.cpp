@@ -1,0 +1,91 @@
+#include "foundation/temp_spec.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/file.h"
+#include "foundation/system_error.h"
+
+namespace {
+
+// Counts down for every name formed; the names carry its low 16 bits.
+uint32_t gTempCounter = 0xFFFFFFFFu;
+
+constexpr size_t kTempNameLength = sizeof("/axiFFFF.TMP") - 1;
+constexpr uint32_t kTempNameCount = 0x10000;
+
+}  // namespace
+
+ResultCode PrivateTempFolder(char* out, size_t capacity) {
+    if (out == nullptr || capacity == 0) {
+        return resBadParameter;
+    }
+    out[0] = '\0';
+    const char* base = std::getenv("TMPDIR");
+    if (base == nullptr || base[0] != '/') {
+        base = "/tmp";
+    }
+    size_t baseLength = std::strlen(base);
+    while (baseLength > 1 && base[baseLength - 1] == '/') {
+        --baseLength;
+    }
+    if (baseLength == 1) {
+        baseLength = 0;  // the root: avoid "//glimmerly-..."
+    }
+    uid_t uid = geteuid();
+    int written = std::snprintf(out, capacity, "%.*s/glimmerly-%lu", static_cast<int>(baseLength),
+                                base, static_cast<unsigned long>(uid));
+    if (written < 0 || static_cast<size_t>(written) + kTempNameLength >= capacity) {
+        out[0] = '\0';
+        return resBadPath;
+    }
+
+    if (mkdir(out, 0700) == 0) {
+        // The umask may have taken bits the owner needs.
+        if (chmod(out, 0700) != 0) {
+            return LastFolderErrnoResult();
+        }
+    } else if (errno != EEXIST) {
+        return LastFolderErrnoResult();
+    }
+    // Trust the folder only if it is ours alone and not a link to elsewhere.
+    struct stat info;
+    if (lstat(out, &info) != 0) {
+        return LastFolderErrnoResult();
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != uid || (info.st_mode & 077) != 0) {
+        return resNoPermission;
+    }
+    return resOK;
+}
+
+ResultCode MakeTempSpec(CFileSp& spec) {
+    char folder[kFileSpPathCapacity];
+    ResultCode result = PrivateTempFolder(folder, sizeof(folder));
+    if (result != resOK) {
+        return result;
+    }
+    for (uint32_t attempt = 0; attempt < kTempNameCount; ++attempt) {
+        uint32_t unique = gTempCounter--;
+        int written = std::snprintf(spec.path, sizeof(spec.path), "%s/axi%04X.TMP", folder,
+                                    static_cast<unsigned>(unique & 0xFFFFu));
+        if (written < 0 || static_cast<size_t>(written) >= sizeof(spec.path)) {
+            return resBadPath;
+        }
+        CFile probe(spec);
+        result = probe.Create("", "");
+        if (result == resOK) {
+            probe.Delete();
+            return resOK;
+        }
+        if (result != resFileExists) {
+            return result;
+        }
+    }
+    return resFileExists;
+}
