@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/result_codes.h"
+#include "player/compare_file_sps.h"
+#include "player/file_sp_array.h"
+#include "player/folder_scanner.h"
+
+// The two sources of the image list.
+
+// Writes each embedded image (type "RT_RCDATA", ids 0, 1, 2, ... up to the
+// first missing id) to a temporary ".jpg" file and lists that file. Always
+// 0: an image that cannot be written out is left out or listed incomplete,
+// without a report.
+ResultCode LoadEmbeddedImages(CFileSpArray* list);
+
+// Lists the accepted image files of the program's folder: ".bmp" and ".jpg",
+// and with the importer also ".pct", ".gif", ".pbs", ".png", ".sgi" and
+// ".tif". Leaves the program's folder current. 0 (nothing listed when Esc is
+// held), 6 when the folder cannot be made current, 9 when the list cannot
+// grow.
+ResultCode ScanProgramFolder(CFileSpArray* list);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/base_object.h"
+#include "foundation/file_sp.h"
+#include "foundation/result_codes.h"
+#include "imaging/im_rect.h"
+#include "imaging/image.h"
+#include "platform/platform.h"
+#include "player/file_sp_array.h"
+#include "player/slide_timer.h"
+#include "prefs/prefs.h"
+
+// Class name of the image window. The app registers it with its procedure;
+// the player creates the window by that name.
+constexpr const char* kImageWindowClass = "ImageClass";
+// Id and period of the image window's timer, which drives the show.
+constexpr uint32_t kShowTimerId = 0;
+constexpr uint32_t kShowTimerPeriodMs = 200;
+
+// The one object that runs a show: the image window over the main window's
+// client area, the screen-sized image every slide is composed into, the
+// image list, the slide timer and the settings record. It owns all but the
+// window (which belongs to the main window).
+class CPlayer : public CBaseObject {
+public:
+    // Cannot fail beyond its own allocation; test ok.
+    CPlayer();
+    ~CPlayer() override;
+
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    // Builds the list, the slide timer and the settings, creates the image
+    // window with its 200 ms timer and composes the first image. 0 on
+    // success (also when the image window cannot be created: that is
+    // reported in a message box), 9 when an object or its storage cannot be
+    // made or the first image cannot be shown, 24 when there is nothing to
+    // show, or the list builders' own codes (6, 9).
+    ResultCode Start(plat::Window mainWindow);
+
+    // The Play command: menu bar away, showing on, one image on.
+    void Play();
+    // Moves the main window (and the image window with it) back up so that
+    // its menu bar is off the screen; nothing when it already is.
+    void HideMenuBar();
+    // Repaint of that part of the image window, without erasing.
+    void InvalidateArea(const ImRect& area);
+
+    // Every timer message of the image window: the automatic advance, and a
+    // changed index put on screen.
+    void Tick();
+    // Puts the image at the slide timer's shownIndex on screen, or ends the
+    // show when it has come back to image 0 after a pass.
+    void ShowSlide();
+    // Decodes the file and composes it into `target` (fitted or centred on
+    // black). 0 composed (also after the "Unable to load the image" box),
+    // 1 the importer could not draw it, 2 unreadable header or bounds,
+    // 9 no memory for the decoded picture, or the importer buffer's code.
+    ResultCode ShowImage(CImage* target, const CFileSp& fileSp);
+
+    bool ok = false;
+    plat::Window imageWindow = nullptr;
+    CImage* screenImage = nullptr;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    CFileSpArray* imageList = nullptr;
+    CSlideTimer* slideTimer = nullptr;
+    CPrefs prefs;
+    // The window Start was given; HideMenuBar moves it.
+    plat::Window mainWindow = nullptr;
+
+private:
+    // Where a width x height picture goes to be centred in `outer`.
+    static ImPoint CentredPosition(const ImRect& outer, int32_t width, int32_t height);
+    ResultCode ComposeDecoded(CImage* target, CImage& decoded);
+    ResultCode ShowJpeg(CImage* target, const CFileSp& fileSp);
+    ResultCode ShowBmp(CImage* target, const CFileSp& fileSp);
+    ResultCode ShowImported(CImage* target, const CFileSp& fileSp);
+    void RevealRows();
+    void PlaceImageWindow();
+};
