@@ -1,0 +1,225 @@
+#include "readers/jpeg_reader.h"
+
+#include <cstring>
+
+#include <jerror.h>
+
+#include "readers/stream_source.h"
+
+// Every libjpeg call that can fail runs inside one of the *Guarded functions
+// below. Each sets the recovery point itself and holds only plain values, so
+// the longjmp from the error exit skips no destructor.
+
+namespace {
+
+void LimitScans(j_common_ptr info) {
+    if (!info->is_decompressor) {
+        return;
+    }
+    auto* decompressor = reinterpret_cast<j_decompress_ptr>(info);
+    auto* guard = reinterpret_cast<CJpegScanGuard*>(info->progress);
+    if (decompressor->input_scan_number > guard->maxScans) {
+        ERREXIT(info, JERR_BAD_PROGRESSION);
+    }
+}
+
+ResultCode FailureCode(const CJpegReader* reader) {
+    return IsJpegMemoryError(&reader->errorManager) ? resNoMemory : resBadImage;
+}
+
+ResultCode StartGuarded(CJpegReader* reader) {
+    j_decompress_ptr decompressor = &reader->decompressor;
+    decompressor->err = InstallJpegErrorManager(&reader->errorManager);
+    if (setjmp(reader->errorManager.recoveryPoint) != 0) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return FailureCode(reader);
+    }
+    jpeg_create_decompress(decompressor);
+    reader->decompressorLive = true;
+    decompressor->mem->max_memory_to_use = reader->workMemoryLimit;
+    reader->scanGuard.manager.progress_monitor = LimitScans;
+    decompressor->progress = &reader->scanGuard.manager;
+    UseStreamSource(decompressor, &reader->readDescriptor);
+    (void)jpeg_read_header(decompressor, FALSE);
+    (void)jpeg_start_decompress(decompressor);
+    return resOK;
+}
+
+// libjpeg gives R, G, B; the pixel is B, G, R and a fourth byte left alone.
+inline void ConvertRgbRow(const uint8_t* source, uint8_t* destination, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        destination[0] = source[2];
+        destination[1] = source[1];
+        destination[2] = source[0];
+        source += 3;
+        destination += 4;
+    }
+}
+
+inline void ConvertGrayRow(const uint8_t* source, uint8_t* destination, int32_t width) {
+    for (int32_t x = 0; x < width; ++x) {
+        uint8_t g = source[x];
+        destination[0] = g;
+        destination[1] = g;
+        destination[2] = g;
+        destination += 4;
+    }
+}
+
+ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t stride,
+                             int32_t count) {
+    j_decompress_ptr decompressor = &reader->decompressor;
+    if (setjmp(reader->errorManager.recoveryPoint) != 0) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return FailureCode(reader);
+    }
+    uint8_t* line = reader->scanlineBuffer->data;
+    bool gray = reader->components == 1;
+    for (int32_t i = 0; i < count; ++i) {
+        JSAMPROW row = line;
+        if (jpeg_read_scanlines(decompressor, &row, 1) != 1) {
+            return resBadImage;  // only a suspending source could get here
+        }
+        uint8_t* target = destination + static_cast<intptr_t>(i) * stride;
+        if (gray) {
+            ConvertGrayRow(line, target, reader->width);
+        } else {
+            ConvertRgbRow(line, target, reader->width);
+        }
+    }
+    return resOK;
+}
+
+ResultCode EndGuarded(CJpegReader* reader) {
+    j_decompress_ptr decompressor = &reader->decompressor;
+    if (setjmp(reader->errorManager.recoveryPoint) != 0) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return resBadImage;
+    }
+    // Finishing reads the stream up to its end marker; with rows unread the
+    // decoder is simply dropped.
+    bool allRowsRead = reader->headerRead && !reader->headerOnly &&
+                       decompressor->output_scanline >= decompressor->output_height;
+    if (allRowsRead) {
+        (void)jpeg_finish_decompress(decompressor);
+    }
+    reader->decompressorLive = false;
+    jpeg_destroy_decompress(decompressor);
+    return resOK;
+}
+
+}  // namespace
+
+bool CJpegReader::IsJpegFile(const CFileSp& spec) {
+    char extension[16];
+    spec.GetUpperExtension(extension, sizeof extension);
+    return std::strcmp(extension, ".JPG") == 0;
+}
+
+CJpegReader::CJpegReader(const CFileSp& spec) : CFile(spec) {
+    std::memset(&errorManager, 0, sizeof errorManager);
+    std::memset(&decompressor, 0, sizeof decompressor);
+    std::memset(&scanGuard, 0, sizeof scanGuard);
+    scanGuard.maxScans = kJpegMaxScans;
+    readDescriptor.read = ReadThroughFile;
+    readDescriptor.context = this;
+    isReady = Open(kOpenRead) == resOK;
+}
+
+CJpegReader::~CJpegReader() {
+    isReady = false;
+    (void)EndDecompression();
+    delete scanlineBuffer;
+    scanlineBuffer = nullptr;
+    if (IsOpen()) {
+        (void)Close();
+    }
+}
+
+ResultCode CJpegReader::ReadThroughFile(uint8_t* buffer, uint32_t* count, void* context) {
+    auto* reader = static_cast<CJpegReader*>(context);
+    ResultCode result = reader->Read(*count, buffer, true);
+    if (result != resOK) {
+        *count = 0;
+    }
+    return result;
+}
+
+ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
+    if (!isReady || !IsOpen()) {
+        return resBadState;
+    }
+    // The reader decodes one file once.
+    if (headerRead || decompressorLive) {
+        return resBadState;
+    }
+    headerOnly = headerOnlyFlag;
+
+    ResultCode result = StartGuarded(this);
+    if (result != resOK) {
+        delete scanlineBuffer;
+        scanlineBuffer = nullptr;
+        return result;
+    }
+
+    width = static_cast<int32_t>(decompressor.output_width);
+    height = static_cast<int32_t>(decompressor.output_height);
+    int outputComponents = decompressor.output_components;
+    if (outputComponents != 1 && outputComponents != 3) {
+        // Left live: the destructor drops it.
+        return resBadImage;
+    }
+    components = static_cast<uint8_t>(outputComponents);
+
+    // libjpeg caps dimensions at 65500, so this cannot overflow; check anyway.
+    uint64_t lineBytes = static_cast<uint64_t>(components) * decompressor.output_width;
+    if (width <= 0 || height <= 0 || lineBytes > 0x7FFFFFFFu) {
+        return resBadImage;
+    }
+    scanlineBytes = static_cast<int32_t>(lineBytes);
+    scanlineBuffer = new CMemBlock(static_cast<uint32_t>(scanlineBytes));
+    if (!scanlineBuffer->valid) {
+        delete scanlineBuffer;
+        scanlineBuffer = nullptr;
+        return resNoMemory;
+    }
+    if (rowsPerBand == 0) {
+        rowsPerBand = height;
+    }
+    headerRead = true;
+    return resOK;
+}
+
+ResultCode CJpegReader::ReadRows(uint8_t* destination, int32_t stride) {
+    if (headerOnly) {
+        return resOK;
+    }
+    if (!headerRead || !decompressorLive || scanlineBuffer == nullptr || rowsDone >= height ||
+        destination == nullptr || rowsPerBand <= 0 ||
+        static_cast<int64_t>(stride) < static_cast<int64_t>(width) * 4) {
+        return resBadState;
+    }
+    int32_t count = rowsPerBand;
+    if (count > height - rowsDone) {
+        count = height - rowsDone;
+    }
+    ResultCode result = DecodeRowsGuarded(this, destination, stride, count);
+    if (result != resOK) {
+        // The decoder is gone; the rows already written stay as they are.
+        delete scanlineBuffer;
+        scanlineBuffer = nullptr;
+        return result;
+    }
+    rowsDone += count;
+    return resOK;
+}
+
+ResultCode CJpegReader::EndDecompression() {
+    if (!decompressorLive) {
+        return resOK;
+    }
+    return EndGuarded(this);
+}
