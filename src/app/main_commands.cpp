@@ -1,16 +1,37 @@
 #include "app/main_commands.h"
 
+#include "app/about_dialog.h"
 #include "app/globals.h"
+#include "app/help_dialog.h"
+#include "app/open_web_address.h"
 #include "app/resources.h"
+#include "app/web_addresses.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
+#include "prefs/prefs_dialog.h"
+
+namespace {
+
+// After a dialog the keys belong to the image window again.
+void FocusImageWindow() {
+    if (gPlayer != nullptr && gPlayer->imageWindow != nullptr) {
+        plat::SetFocus(gPlayer->imageWindow);
+    }
+}
+
+}  // namespace
 
 void DoMainCommand(uint32_t id) {
     switch (id) {
-    case kCmdPlay:
-        if (gPlayer != nullptr && gPlayer->slideTimer != nullptr) {
-            gPlayer->Play();
-        }
+    case kCmdOstravine:
+    case kCmdExtract:
+        // RealPix export and Extract: wired by the export work.
+        return;
+    case kCmdKodak:
+        OpenWebAddress(kKodakWebAddress);
+        return;
+    case kCmdYahoo:
+        OpenWebAddress(kYahooWebAddress);
         return;
     case kCmdExit: {
         // The default handling of the system close destroys the window,
@@ -21,7 +42,30 @@ void DoMainCommand(uint32_t id) {
         plat::PostMessage(close);
         return;
     }
+    case kCmdAbout:
+        ShowAboutDialog();
+        FocusImageWindow();
+        return;
+    case kCmdPreferences:
+        if (gPlayer != nullptr && gPlayer->slideTimer != nullptr) {
+            ShowPrefsDialog(gPlayer->slideTimer->secondsPerImage,
+                            gPlayer->slideTimer->fadeSeconds, gPlayer->prefs);
+            FocusImageWindow();
+        }
+        return;
+    case kCmdHelp:
+        if (gPlayer != nullptr) {
+            ShowHelpDialog();
+            FocusImageWindow();
+        }
+        return;
+    case kCmdPlay:
+        if (gPlayer != nullptr && gPlayer->slideTimer != nullptr) {
+            gPlayer->Play();
+        }
+        return;
     default:
+        // Ctrl+C (40003), Ctrl+O (40006) and unknown ids have no handler.
         return;
     }
 }

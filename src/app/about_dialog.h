@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/platform.h"
+
+// The "AboutBox" dialog: the program's icon, name and maker.
+void ShowAboutDialog();
+
+const plat::DialogTemplate& AboutDialogTemplate();
