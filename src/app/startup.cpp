@@ -1,0 +1,128 @@
+#include "app/startup.h"
+
+#include <new>
+
+#include "app/globals.h"
+#include "app/image_window.h"
+#include "app/main_window.h"
+#include "app/popup_menu.h"
+#include "app/program_icon.h"
+#include "app/resources.h"
+#include "foundation/app_utils.h"
+#include "player/player.h"
+#include "prefs/prefs_dialog.h"
+#include "readers/importer.h"
+
+namespace {
+
+constexpr const char* kMainClassName = "GlimmerlyClass";
+
+// The frame, caption and menu bar lie above and beside the screen so that
+// the client area covers it.
+constexpr int32_t kFrameOutside = 4;
+constexpr int32_t kCaptionAndMenuOutside = 44;
+
+void ShowShellError(const char* text) {
+    plat::MessageBoxSpec spec;
+    spec.owner = gMainWindow;
+    spec.text = text;
+    spec.caption = "Error";
+    plat::MessageBox(spec);
+}
+
+void DeleteGlobals() {
+    delete gAppUtils;
+    gAppUtils = nullptr;
+    delete gPlayer;
+    gPlayer = nullptr;
+}
+
+plat::Window CreateMainWindow(const plat::WinRect& desktop) {
+    plat::WindowSpec spec;
+    spec.className = kMainClassName;
+    spec.title = "Glimmerly";
+    spec.caption = true;
+    spec.visible = false;
+    spec.menuBar = gMainMenu;
+    spec.iconId = kProgramIconId;
+    spec.x = desktop.left - kFrameOutside;
+    spec.y = desktop.top - kCaptionAndMenuOutside;
+    spec.width = desktop.Width() + 2 * kFrameOutside;
+    spec.height = desktop.Height() + kCaptionAndMenuOutside;
+    return plat::CreateWindow(spec);
+}
+
+}  // namespace
+
+bool InitializeApp() {
+    // A new run starts from nothing, even when an earlier one (a test) left
+    // handles of a desktop that no longer exists.
+    gMainWindow = nullptr;
+    gMainMenu = nullptr;
+    gPopupMenu = nullptr;
+
+    const plat::WinRect desktop = plat::GetWindowRect(plat::DesktopWindow());
+
+    gAppUtils = new (std::nothrow) CAppUtils("Glimmerly", gInstance);
+    if (gAppUtils == nullptr) {
+        return false;
+    }
+    gMainMenu = LoadMenuResource(kMainMenuId);
+    RegisterProgramIcon();
+    if (!plat::RegisterWindowClass(kMainClassName, MainWindowProc) ||
+        !plat::RegisterWindowClass(kImageWindowClass, ImageWindowProc)) {
+        return false;
+    }
+    gMainWindow = CreateMainWindow(desktop);
+    if (gMainWindow == nullptr) {
+        return false;
+    }
+    SetPrefsDialogOwner(gMainWindow);
+    plat::SetUserData(gMainWindow, nullptr);
+    plat::SetFocus(gMainWindow);
+    plat::ShowWindow(gMainWindow);
+
+    BuildPopupMenu();
+
+    gPlayer = new (std::nothrow) CPlayer();
+    if (gPlayer == nullptr || !gPlayer->ok) {
+        return false;
+    }
+    // A show that cannot start still runs the loop: the screen stays black
+    // and Ctrl+Q ends it.
+    (void)gPlayer->Start(gMainWindow);
+    return true;
+}
+
+int GlimmerlyMain() {
+    gInstance = nullptr;
+    StartQuickTime();
+
+    if (!InitializeApp()) {
+        ShowShellError("MDI: InitializeApp failure!");
+        // Give back what was made before the failure.
+        StopQuickTime();
+        DeleteGlobals();
+        return 0;
+    }
+
+    plat::AccelTable accelerators = LoadAcceleratorResource(kAccelTableId);
+    if (accelerators == nullptr) {
+        ShowShellError("MDI: Load Accel failure!");
+    }
+
+    plat::Message message;
+    int exitCode = 0;
+    while (plat::GetMessage(message, &exitCode)) {
+        // Accelerators go to the main window whichever window has the focus.
+        if (accelerators != nullptr &&
+            plat::TranslateAccelerator(gMainWindow, accelerators, message)) {
+            continue;
+        }
+        plat::DispatchMessage(message);
+    }
+
+    StopQuickTime();
+    DeleteGlobals();
+    return 1;
+}
