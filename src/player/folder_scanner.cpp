@@ -1,0 +1,132 @@
+#include "player/folder_scanner.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <new>
+
+#include "foundation/app_utils.h"
+
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Directories are never entered or listed. Folders here carry no archive or
+// read-only attribute that could make one count as a file, so every
+// directory is skipped, links to directories included.
+bool IsDirectory(int folderFd, const struct dirent* entry) {
+    if (entry->d_type == DT_DIR) {
+        return true;
+    }
+    if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) {
+        return false;
+    }
+    struct stat info;
+    if (fstatat(folderFd, entry->d_name, &info, 0) != 0) {
+        return false;  // a dangling link is a candidate; showing it fails cleanly
+    }
+    return S_ISDIR(info.st_mode);
+}
+
+// Closes the enumeration on every way out of the scan.
+class CDirCloser {
+public:
+    explicit CDirCloser(DIR* folder) : folder_(folder) {}
+    ~CDirCloser() {
+        if (folder_ != nullptr) {
+            closedir(folder_);
+        }
+    }
+    CDirCloser(const CDirCloser&) = delete;
+    CDirCloser& operator=(const CDirCloser&) = delete;
+
+private:
+    DIR* folder_;
+};
+
+}  // namespace
+
+CFolderScanner::CFolderScanner(CFileSpArray* target) : list(target) {
+    extensions = new (std::nothrow) CExtensionArray(4, 4, 1.0f);
+    ok = extensions != nullptr && extensions->valid;
+}
+
+CFolderScanner::~CFolderScanner() {
+    ok = false;
+    delete extensions;
+    extensions = nullptr;
+}
+
+ResultCode CFolderScanner::AddExtension(const char* extension) {
+    if (extensions == nullptr) {
+        return resNoMemory;
+    }
+    return extensions->Append(extension);
+}
+
+bool CFolderScanner::Accepts(const char* name) const {
+    if (extensions == nullptr || name == nullptr) {
+        return false;
+    }
+    const char* dot = std::strchr(name, '.');
+    if (dot == nullptr || std::strlen(dot + 1) < 3) {
+        return false;
+    }
+    // At least four characters: the dot and three after it.
+    const char* last = name + std::strlen(name) - 4;
+    char code[4];
+    for (int i = 0; i < 4; ++i) {
+        code[i] = UpperAscii(last[i]);
+    }
+    return extensions->Contains(code);
+}
+
+ResultCode CFolderScanner::Scan(const char* folder) {
+    if (gAppUtils != nullptr && gAppUtils->AbortRequested()) {
+        return resOK;
+    }
+    if (folder == nullptr || chdir(folder) != 0) {
+        return resNotFound;
+    }
+    char current[kFileSpPathCapacity];
+    if (getcwd(current, sizeof(current)) == nullptr) {
+        // The folder's own name does not fit a file specification, so no
+        // entry in it could be named either.
+        return resOK;
+    }
+    DIR* entries = opendir(".");
+    if (entries == nullptr) {
+        return resNotFound;
+    }
+    CDirCloser closer(entries);
+    const int folderFd = dirfd(entries);
+    const size_t folderLength = std::strlen(current);
+
+    CFileSp record;
+    record.status = resOK;
+    while (struct dirent* entry = readdir(entries)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+            continue;
+        }
+        if (!Accepts(name) || IsDirectory(folderFd, entry)) {
+            continue;
+        }
+        // Folder, "/", name and the terminator must fit; a longer path could
+        // not name the file, so the entry is left out.
+        const size_t nameLength = std::strlen(name);
+        if (folderLength + 1 + nameLength >= kFileSpPathCapacity) {
+            continue;
+        }
+        std::memcpy(record.path, current, folderLength);
+        record.path[folderLength] = '/';
+        std::memcpy(record.path + folderLength + 1, name, nameLength + 1);
+        ResultCode result = list != nullptr ? list->Append(record) : resNoMemory;
+        if (result != resOK) {
+            return result;
+        }
+    }
+    return resOK;
+}

@@ -1,0 +1,165 @@
+#include "player/player.h"
+
+#include <new>
+
+#include "imaging/creation.h"
+#include "player/compare_file_sps.h"
+#include "player/image_list.h"
+
+namespace {
+
+ImRect FromWinRect(const plat::WinRect& r) { return ImRect{r.top, r.left, r.bottom, r.right}; }
+
+}  // namespace
+
+CPlayer::CPlayer() { ok = true; }
+
+CPlayer::~CPlayer() {
+    ok = false;
+    delete slideTimer;
+    slideTimer = nullptr;
+    delete screenImage;
+    screenImage = nullptr;
+    delete imageList;
+    imageList = nullptr;
+}
+
+ImPoint CPlayer::CentredPosition(const ImRect& outer, int32_t width, int32_t height) {
+    ImRect inner{0, 0, height, width};
+    CentreVertically(inner, outer);
+    CentreHorizontally(inner, outer);
+    return ImPoint{inner.left, inner.top};
+}
+
+ResultCode CPlayer::Start(plat::Window main) {
+    mainWindow = main;
+    const ImRect client = FromWinRect(plat::GetClientRect(main));
+    screenWidth = client.Width();
+    screenHeight = client.Height();
+
+    screenImage = new (std::nothrow) CImage(CImCreation(screenWidth, screenHeight));
+    if (screenImage == nullptr || !screenImage->valid) {
+        delete screenImage;
+        screenImage = nullptr;
+        return resNoMemory;
+    }
+    // Black until the first picture is composed, so a failed first image
+    // never paints whatever the allocator left there.
+    screenImage->Fill(kImBlack);
+
+    imageList = new (std::nothrow) CFileSpArray(8, 8, 1.0f);
+    if (imageList == nullptr || !imageList->valid) {
+        delete imageList;
+        imageList = nullptr;
+        return resNoMemory;
+    }
+
+    ResultCode result = LoadEmbeddedImages(imageList);
+    if (result != resOK) {
+        return result;
+    }
+    if (imageList->Count() == 0) {
+        result = ScanProgramFolder(imageList);
+        if (result != resOK) {
+            return result;
+        }
+    }
+    if (imageList->Count() == 0) {
+        return resCancelled;
+    }
+    SortFileSps(*imageList);
+
+    slideTimer = new (std::nothrow) CSlideTimer();
+    if (slideTimer == nullptr || !slideTimer->ok) {
+        delete slideTimer;
+        slideTimer = nullptr;
+        return resNoMemory;
+    }
+    slideTimer->imageCount = imageList->Count() > INT32_MAX ? INT32_MAX
+                                                            : static_cast<int32_t>(imageList->Count());
+    slideTimer->showEnabled = 1;
+    prefs.secondsPerImage = slideTimer->secondsPerImage;
+
+    // Remembered settings replace the whole record; the slide timer keeps
+    // its own times until the Preferences dialog next closes.
+    uint8_t scratch[kPrefsFileSize];
+    if (prefs.ReadFromFile(scratch) == resOK && CPrefs::ImageRemembers(scratch)) {
+        prefs.LoadImage(scratch);
+    } else {
+        prefs.ApplyDefaults();
+        prefs.secondsPerImage = slideTimer->secondsPerImage;
+        prefs.fadeSeconds = slideTimer->fadeSeconds;
+    }
+
+    plat::WindowSpec spec;
+    spec.className = kImageWindowClass;
+    spec.proc = nullptr;  // the procedure registered for the class
+    spec.parent = main;
+    spec.child = true;
+    spec.visible = true;
+    const ImPoint place = CentredPosition(client, screenWidth, screenHeight);
+    spec.x = place.h;
+    spec.y = place.v;
+    spec.width = screenWidth;
+    spec.height = screenHeight;
+    imageWindow = plat::CreateWindow(spec);
+    if (imageWindow == nullptr) {
+        plat::MessageBoxSpec box;
+        box.owner = main;
+        box.text = "Failed in Creating Child Window";
+        box.caption = "Error";
+        plat::MessageBox(box);
+        return resOK;
+    }
+
+    plat::SetUserData(imageWindow, this);
+    plat::SetFocus(imageWindow);
+    plat::SetTimer(imageWindow, kShowTimerId, kShowTimerPeriodMs);
+
+    if (ShowImage(screenImage, imageList->At(0)) != resOK) {
+        return resNoMemory;
+    }
+    InvalidateArea(client);
+    return resOK;
+}
+
+void CPlayer::PlaceImageWindow() {
+    if (imageWindow == nullptr || mainWindow == nullptr) {
+        return;
+    }
+    const ImRect client = FromWinRect(plat::GetClientRect(mainWindow));
+    const ImPoint place = CentredPosition(client, screenWidth, screenHeight);
+    plat::MoveWindow(imageWindow, place.h, place.v, screenWidth, screenHeight, false);
+}
+
+void CPlayer::HideMenuBar() {
+    if (mainWindow == nullptr) {
+        return;
+    }
+    const plat::WinRect frame = plat::GetWindowRect(mainWindow);
+    if (frame.top < -4) {
+        return;
+    }
+    plat::MoveWindow(mainWindow, frame.left, frame.top - 40, frame.Width(), frame.Height(), false);
+    PlaceImageWindow();
+    const plat::WinRect band{0, 0, 20000, 40};
+    plat::InvalidateRect(plat::DesktopWindow(), &band, true);
+    plat::InvalidateRect(mainWindow, &band, true);
+}
+
+void CPlayer::Play() {
+    HideMenuBar();
+    if (slideTimer == nullptr) {
+        return;
+    }
+    slideTimer->showEnabled = 1;
+    slideTimer->Advance();
+}
+
+void CPlayer::InvalidateArea(const ImRect& area) {
+    if (imageWindow == nullptr) {
+        return;
+    }
+    const plat::WinRect rect{area.left, area.top, area.right, area.bottom};
+    plat::InvalidateRect(imageWindow, &rect, false);
+}

@@ -1,0 +1,81 @@
+#include "player/player.h"
+
+#include <cmath>
+
+#include "player/stopwatch.h"
+
+namespace {
+
+// Microseconds between rows of a reveal of `rows` rows over `seconds`,
+// truncated; a negative, NaN or overlong fade cannot wrap into a bogus wait.
+uint32_t RowDelayMicros(float seconds, int32_t rows) {
+    const double delay = static_cast<double>(seconds) / rows * 1000000.0;
+    if (!(delay > 0.0)) {
+        return 0;
+    }
+    if (delay >= static_cast<double>(UINT32_MAX)) {
+        return UINT32_MAX;
+    }
+    return static_cast<uint32_t>(delay);
+}
+
+}  // namespace
+
+void CPlayer::Tick() {
+    if (slideTimer == nullptr) {
+        return;
+    }
+    slideTimer->CheckElapsed();
+    if (slideTimer->currentIndex != slideTimer->shownIndex) {
+        slideTimer->shownIndex = slideTimer->currentIndex;
+        if (slideTimer->showEnabled != 0) {
+            ShowSlide();
+        }
+    }
+}
+
+void CPlayer::ShowSlide() {
+    if (slideTimer == nullptr) {
+        return;
+    }
+    const int32_t index = slideTimer->shownIndex;
+    if (index == 0 && slideTimer->passCount > 0) {
+        plat::PostQuit(0);
+        return;
+    }
+    if (imageList == nullptr || screenImage == nullptr || index < 0 ||
+        static_cast<uint32_t>(index) >= imageList->Count()) {
+        return;
+    }
+    if (ShowImage(screenImage, imageList->At(static_cast<uint32_t>(index))) != resOK) {
+        return;
+    }
+    if (prefs.fadeOn == 0) {
+        InvalidateArea(screenImage->Extent());
+        return;
+    }
+    RevealRows();
+}
+
+void CPlayer::RevealRows() {
+    const int32_t rows = screenImage->height;
+    if (rows > 0 && imageWindow != nullptr) {
+        const uint32_t delay = RowDelayMicros(slideTimer->fadeSeconds, rows);
+        plat::DrawContext context = plat::GetDrawContext(imageWindow);
+        if (context == nullptr) {
+            // Nothing to draw rows into: let the next paint show it whole.
+            InvalidateArea(screenImage->Extent());
+        } else {
+            CStopwatch rowWatch;
+            for (int32_t i = 0; i < rows; ++i) {
+                rowWatch.Wait(delay);
+                screenImage->SetBounds(ImRect{i, 0, i + 1, screenImage->width});
+                screenImage->Draw(context);
+            }
+            screenImage->SetBounds(screenImage->Extent());
+            plat::ReleaseDrawContext(imageWindow, context);
+            return;
+        }
+    }
+    screenImage->SetBounds(screenImage->Extent());
+}
