@@ -407,7 +407,6 @@ private:
     Fetched Fetch(Message& message, uint64_t untilUs, bool bounded);
     bool TakeDueInput(Message& message);
     void Pump(uint64_t untilUs);
-    void ReopenStore(const std::string& path);
 
     Config config_;
     std::map<uint64_t, std::unique_ptr<VWindow>> windows_;
