@@ -1,0 +1,13 @@
+#include "foundation/error_alert.h"
+
+#include "platform/platform.h"
+
+void ShowErrorAlert(const char* text) {
+    plat::MessageBoxSpec spec;
+    spec.owner = nullptr;
+    spec.text = text != nullptr ? text : "";
+    spec.icon = plat::MessageIcon::Error;
+    spec.taskModal = true;
+    spec.setForeground = true;
+    plat::MessageBox(spec);
+}
