@@ -1,0 +1,189 @@
+#include "prefs/prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/program_folder.h"
+
+namespace {
+
+using testing_support::FakeProgramFolder;
+using testing_support::ReadWholeFile;
+using testing_support::WriteWholeFile;
+
+std::vector<uint8_t> FloatBytes(float value) {
+    uint8_t bytes[4];
+    std::memcpy(bytes, &value, 4);
+    return {bytes, bytes + 4};
+}
+
+// A file image with every byte distinct, a given byte 17 and given times.
+std::vector<uint8_t> PatternImage(size_t size, uint8_t remember, float seconds, float fade) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(0x30 + i);
+    std::memcpy(&bytes[4], &seconds, 4);
+    std::memcpy(&bytes[8], &fade, 4);
+    for (size_t i = 12; i < 17; ++i) bytes[i] = static_cast<uint8_t>(i & 1);
+    bytes[17] = remember;
+    return bytes;
+}
+
+class PrefsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(program.ok()); }
+    void PutPrefs(const std::vector<uint8_t>& bytes) {
+        ASSERT_TRUE(WriteWholeFile(program.PathOf("prefs.dat"), bytes.data(), bytes.size()));
+    }
+    std::string SavedPrefs() {
+        std::string content;
+        EXPECT_TRUE(ReadWholeFile(program.PathOf("prefs.dat"), content));
+        return content;
+    }
+
+    FakeProgramFolder program;
+};
+
+TEST(CPrefs, NewRecordIsZeroWithOkSet) {
+    CPrefs prefs;
+    EXPECT_TRUE(prefs.ok);
+    uint8_t image[kPrefsFileSize];
+    std::memset(image, 0xEE, sizeof(image));
+    prefs.StoreImage(image);
+    for (uint8_t byte : image) EXPECT_EQ(byte, 0);
+}
+
+TEST(CPrefs, DefaultsAndTheirEncoding) {
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    EXPECT_EQ(prefs.secondsPerImage, 5.0f);
+    EXPECT_EQ(prefs.fadeSeconds, 2.0f);
+    uint8_t image[kPrefsFileSize];
+    prefs.StoreImage(image);
+    const uint8_t head[20] = {0, 0, 0, 0, 0x00, 0x00, 0xA0, 0x40, 0x00, 0x00, 0x00, 0x40,
+                              1, 0, 0, 1, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(image, head, sizeof(head)), 0);
+}
+
+TEST_F(PrefsFileTest, ReadResults) {
+    struct Row {
+        const char* what;
+        size_t size;  // 0: no file
+        ResultCode result;
+    };
+    const Row rows[] = {
+        {"missing", 0, resFileNotFound},
+        {"100 bytes", 100, resIOError},
+        {"147 bytes", 147, resIOError},
+        {"148 bytes", 148, resOK},
+        {"200 bytes", 200, resOK},
+    };
+    for (const Row& row : rows) {
+        std::remove(program.PathOf("prefs.dat").c_str());
+        if (row.size > 0) PutPrefs(PatternImage(row.size, 1, 5.0f, 2.0f));
+        CPrefs prefs;
+        uint8_t scratch[kPrefsFileSize] = {};
+        EXPECT_EQ(prefs.ReadFromFile(scratch), row.result) << row.what;
+        uint8_t untouched[kPrefsFileSize];
+        prefs.StoreImage(untouched);
+        for (uint8_t byte : untouched) ASSERT_EQ(byte, 0) << row.what << ": the record changed";
+    }
+}
+
+TEST_F(PrefsFileTest, NoProgramFolderIsGeneralFailure) {
+    program.SetProgramPath("glimmerly");  // relative: no folder to name
+    CPrefs prefs;
+    uint8_t scratch[kPrefsFileSize];
+    EXPECT_EQ(prefs.ReadFromFile(scratch), resFailed);
+    EXPECT_EQ(prefs.WriteToFile(), resFailed);
+}
+
+TEST_F(PrefsFileTest, LongFileLoadsItsFirst148BytesAndSavesOnly148) {
+    std::vector<uint8_t> bytes = PatternImage(200, 1, 7.5f, 0.5f);
+    PutPrefs(bytes);
+    CPrefs prefs;
+    uint8_t scratch[kPrefsFileSize];
+    ASSERT_EQ(prefs.ReadFromFile(scratch), resOK);
+    EXPECT_EQ(std::memcmp(scratch, bytes.data(), kPrefsFileSize), 0);
+    ASSERT_TRUE(CPrefs::ImageRemembers(scratch));
+    prefs.LoadImage(scratch);
+    EXPECT_EQ(prefs.secondsPerImage, 7.5f);
+    EXPECT_EQ(prefs.fadeSeconds, 0.5f);
+    EXPECT_EQ(prefs.rememberSettings, 1);
+
+    // Saving after loading writes back the reserved and padding bytes.
+    ASSERT_EQ(prefs.WriteToFile(), resOK);
+    EXPECT_EQ(SavedPrefs(), std::string(bytes.begin(), bytes.begin() + kPrefsFileSize));
+}
+
+TEST_F(PrefsFileTest, ZeroRememberByteIsReadableButDoesNotCount) {
+    PutPrefs(PatternImage(148, 0, 9.0f, 1.0f));
+    CPrefs prefs;
+    uint8_t scratch[kPrefsFileSize];
+    EXPECT_EQ(prefs.ReadFromFile(scratch), resOK);
+    EXPECT_FALSE(CPrefs::ImageRemembers(scratch));
+}
+
+TEST_F(PrefsFileTest, NewRecordSavesZerosAroundItsSettings) {
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    prefs.rememberSettings = 1;
+    PutPrefs(PatternImage(300, 1, 1.0f, 1.0f));  // an older, longer file is replaced
+    ASSERT_EQ(prefs.WriteToFile(), resOK);
+    std::string saved = SavedPrefs();
+    ASSERT_EQ(saved.size(), kPrefsFileSize);
+    std::vector<uint8_t> expected(kPrefsFileSize, 0);
+    const std::vector<uint8_t> five = FloatBytes(5.0f), two = FloatBytes(2.0f);
+    std::copy(five.begin(), five.end(), expected.begin() + 4);
+    std::copy(two.begin(), two.end(), expected.begin() + 8);
+    expected[12] = 1;
+    expected[15] = 1;
+    expected[17] = 1;
+    EXPECT_EQ(saved, std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(saved.substr(4, 4), std::string("\x00\x00\xA0\x40", 4));
+}
+
+TEST_F(PrefsFileTest, OddValuesRoundTripUnchanged) {
+    for (float seconds : {-3.0f, 5000.0f, 0.0f, 1e-30f}) {
+        PutPrefs(PatternImage(148, 1, seconds, -seconds));
+        CPrefs prefs;
+        uint8_t scratch[kPrefsFileSize];
+        ASSERT_EQ(prefs.ReadFromFile(scratch), resOK);
+        prefs.LoadImage(scratch);
+        EXPECT_EQ(prefs.secondsPerImage, seconds);
+        EXPECT_EQ(prefs.fadeSeconds, -seconds);
+        ASSERT_EQ(prefs.WriteToFile(), resOK);
+        std::vector<uint8_t> original = PatternImage(148, 1, seconds, -seconds);
+        EXPECT_EQ(SavedPrefs(), std::string(original.begin(), original.end())) << seconds;
+    }
+}
+
+TEST_F(PrefsFileTest, NaNBitsSurviveARoundTrip) {
+    std::vector<uint8_t> bytes = PatternImage(148, 1, 1.0f, 1.0f);
+    const uint8_t signalingNaN[4] = {0x01, 0x00, 0x80, 0x7F};
+    std::memcpy(&bytes[4], signalingNaN, 4);
+    PutPrefs(bytes);
+    CPrefs prefs;
+    uint8_t scratch[kPrefsFileSize];
+    ASSERT_EQ(prefs.ReadFromFile(scratch), resOK);
+    prefs.LoadImage(scratch);
+    CPrefs copy = prefs;  // the record is copied by value elsewhere
+    ASSERT_EQ(copy.WriteToFile(), resOK);
+    EXPECT_EQ(SavedPrefs(), std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
+    const std::string victim = program.PathOf("victim");
+    ASSERT_TRUE(WriteWholeFile(victim, "precious", 8));
+    ASSERT_EQ(symlink(victim.c_str(), program.PathOf("prefs.dat").c_str()), 0);
+    CPrefs prefs;
+    ASSERT_EQ(prefs.WriteToFile(), resOK);
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(victim, content));
+    EXPECT_EQ(content, "precious");
+    EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
+}
+
+}  // namespace
