@@ -27,6 +27,25 @@ ResultCode FailureCode(const CJpegReader* reader) {
     return IsJpegMemoryError(&reader->errorManager) ? resNoMemory : resBadImage;
 }
 
+// Bytes of the whole-image coefficient buffer libjpeg keeps for progressive
+// and multi-scan files; 0 for a single interleaved scan, which it decodes
+// row by row. Valid once the header is read.
+uint64_t CoefficientBufferBytes(j_decompress_ptr decompressor) {
+    if (!decompressor->progressive_mode && decompressor->comps_in_scan >= decompressor->num_components) {
+        return 0;
+    }
+    uint64_t total = 0;
+    for (int c = 0; c < decompressor->num_components; ++c) {
+        const jpeg_component_info& component = decompressor->comp_info[c];
+        uint64_t h = static_cast<uint64_t>(component.h_samp_factor);
+        uint64_t v = static_cast<uint64_t>(component.v_samp_factor);
+        uint64_t columns = (component.width_in_blocks + h - 1) / h * h;
+        uint64_t rows = (component.height_in_blocks + v - 1) / v * v;
+        total += columns * rows * sizeof(JBLOCK);
+    }
+    return total;
+}
+
 ResultCode StartGuarded(CJpegReader* reader) {
     j_decompress_ptr decompressor = &reader->decompressor;
     decompressor->err = InstallJpegErrorManager(&reader->errorManager);
@@ -41,7 +60,16 @@ ResultCode StartGuarded(CJpegReader* reader) {
     reader->scanGuard.manager.progress_monitor = LimitScans;
     decompressor->progress = &reader->scanGuard.manager;
     UseStreamSource(decompressor, &reader->readDescriptor);
-    (void)jpeg_read_header(decompressor, FALSE);
+    int header = jpeg_read_header(decompressor, FALSE);
+    // This library build ignores max_memory_to_use, so the ceiling on the
+    // one big allocation is checked here. (A tables-only stream fails in
+    // jpeg_start_decompress.)
+    if (header == JPEG_HEADER_OK &&
+        CoefficientBufferBytes(decompressor) > static_cast<uint64_t>(reader->workMemoryLimit)) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return resNoMemory;
+    }
     (void)jpeg_start_decompress(decompressor);
     return resOK;
 }

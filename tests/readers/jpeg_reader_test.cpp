@@ -1,0 +1,382 @@
+#include "readers/jpeg_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <jerror.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "readers_test_util.h"
+#include "support/jpeg_fixture.h"
+
+namespace {
+
+using readers_test::Picture;
+using readers_test::Scratch;
+using testing_support::EncodeJpeg;
+using testing_support::JpegKind;
+using testing_support::JpegOptions;
+using testing_support::MakeColourfulRgb;
+using testing_support::MakeSolid;
+
+// Position of the n-th (0-based) marker FF <code> in a JPEG stream; npos when
+// there is none. Entropy data stuffs FF with 00, so a plain scan is enough.
+size_t FindMarker(const std::vector<uint8_t>& bytes, uint8_t code, int n = 0) {
+    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+        if (bytes[i] == 0xFF && bytes[i + 1] == code && n-- == 0) return i;
+    }
+    return std::string::npos;
+}
+
+std::vector<uint8_t> InsertAt(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& segment) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
+    return bytes;
+}
+
+// A Huffman-table segment whose length leaves a stray byte: fatal for libjpeg.
+const std::vector<uint8_t> kBadDht = {0xFF, 0xC4, 0x00, 0x03, 0x00};
+
+class JpegReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(scratch.ok()); }
+
+    Scratch scratch;
+};
+
+TEST_F(JpegReaderTest, ExtensionTestIsExactlyJpg) {
+    struct Case {
+        const char* name;
+        bool isJpeg;
+    } cases[] = {{"photo.jpg", true}, {"photo.JpG", true}, {"Sunset.Jpg", true},
+                 {"photo.jpeg", false}, {"photo.jpe", false}, {"photo.bmp", false},
+                 {"jpg", false}, {"photo.jpg.txt", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CJpegReader::IsJpegFile(scratch.Spec(c.name)), c.isJpeg) << c.name;
+    }
+}
+
+TEST_F(JpegReaderTest, GrayscaleGivesEqualBytesAndLeavesTheFourthAlone) {
+    const int w = 33, h = 17;
+    std::vector<uint8_t> gray(w * h);
+    for (int i = 0; i < w * h; ++i) gray[i] = static_cast<uint8_t>((i * 37) & 0xFF);
+    CJpegReader reader(scratch.Put("g.jpg", EncodeJpeg(gray, w, h, JpegKind::Gray)));
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    EXPECT_EQ(reader.width, w);
+    EXPECT_EQ(reader.height, h);
+    EXPECT_EQ(reader.components, 1);
+    Picture picture(w, h, 0xAB000000u);
+    ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    for (uint32_t pixel : picture.pixels) {
+        uint8_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+        ASSERT_EQ(b, g);
+        ASSERT_EQ(g, r);
+        ASSERT_EQ(pixel >> 24, 0xABu);
+    }
+}
+
+TEST_F(JpegReaderTest, RedAreaLandsInByteTwo) {
+    const int w = 32, h = 24;
+    JpegOptions options;
+    options.quality = 95;
+    CJpegReader reader(scratch.Put("r.jpg", EncodeJpeg(MakeSolid(w, h, JpegKind::Rgb, {255, 0, 0}), w, h,
+                                                       JpegKind::Rgb, options)));
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    EXPECT_EQ(reader.components, 3);
+    Picture picture(w, h, 0x5A000000u);
+    ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    for (uint32_t pixel : picture.pixels) {
+        ASSERT_LE(pixel & 0xFF, 4u);             // blue
+        ASSERT_LE((pixel >> 8) & 0xFF, 4u);      // green
+        ASSERT_GE((pixel >> 16) & 0xFF, 250u);   // red
+        ASSERT_EQ(pixel >> 24, 0x5Au);
+    }
+}
+
+TEST_F(JpegReaderTest, ColourPictureMatchesItsSourceWithinJpegLoss) {
+    const int w = 64, h = 48;
+    std::vector<uint8_t> rgb = MakeColourfulRgb(w, h);
+    JpegOptions options;
+    options.quality = 100;
+    options.fullChroma = true;
+    CJpegReader reader(scratch.Put("c.jpg", EncodeJpeg(rgb, w, h, JpegKind::Rgb, options)));
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    Picture picture(w, h);
+    ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    long error = 0;
+    for (int i = 0; i < w * h; ++i) {
+        uint32_t pixel = picture.pixels[i];
+        error += std::abs(static_cast<int>((pixel >> 16) & 0xFF) - rgb[3 * i]);
+        error += std::abs(static_cast<int>((pixel >> 8) & 0xFF) - rgb[3 * i + 1]);
+        error += std::abs(static_cast<int>(pixel & 0xFF) - rgb[3 * i + 2]);
+    }
+    EXPECT_LT(static_cast<double>(error) / (w * h * 3), 3.0);
+}
+
+TEST_F(JpegReaderTest, CmykIsRefusedAndTheReaderStillEndsCleanly) {
+    const int w = 16, h = 16;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeSolid(w, h, JpegKind::Cmyk, {10, 20, 30, 40}), w, h, JpegKind::Cmyk);
+    ASSERT_FALSE(bytes.empty());
+    auto* reader = new CJpegReader(scratch.Put("k.jpg", bytes));
+    EXPECT_EQ(reader->ReadHeader(false), resBadImage);
+    EXPECT_TRUE(reader->decompressorLive);
+    Picture picture(w, h);
+    EXPECT_EQ(reader->ReadRows(picture.Row(0), picture.Stride()), resBadState);
+    delete reader;
+}
+
+TEST_F(JpegReaderTest, DataThatIsNoJpegGivesTwo) {
+    std::vector<uint8_t> valid = EncodeJpeg(MakeSolid(8, 8, JpegKind::Gray, {7}), 8, 8, JpegKind::Gray);
+    std::vector<uint8_t> tablesOnly(valid.begin(), valid.begin() + static_cast<std::ptrdiff_t>(FindMarker(valid, 0xC0)));
+    tablesOnly.push_back(0xFF);
+    tablesOnly.push_back(0xD9);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", {'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g', '\n'}},
+        {"start marker only", {0xFF, 0xD8}},
+        {"tables only", tablesOnly},
+        {"cut in the header", std::vector<uint8_t>(valid.begin(), valid.begin() + 30)},
+    };
+    for (const Case& c : cases) {
+        CJpegReader reader(scratch.Put("x.jpg", c.bytes));
+        EXPECT_EQ(reader.ReadHeader(false), resBadImage) << c.what;
+        EXPECT_FALSE(reader.decompressorLive) << c.what;
+        EXPECT_EQ(reader.scanlineBuffer, nullptr) << c.what;
+    }
+}
+
+TEST_F(JpegReaderTest, FileCutInTheImageDataStillDecodes) {
+    const int w = 96, h = 64;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    size_t dataStart = FindMarker(bytes, 0xDA);
+    ASSERT_NE(dataStart, std::string::npos);
+    bytes.resize(dataStart + (bytes.size() - dataStart) / 2);
+    CJpegReader reader(scratch.Put("cut.jpg", bytes));
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    Picture picture(w, h);
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    EXPECT_EQ(reader.rowsDone, h);
+    EXPECT_EQ(reader.EndDecompression(), resOK);
+}
+
+TEST_F(JpegReaderTest, WholePictureInOneCallThenFifteen) {
+    const int w = 20, h = 30;
+    CJpegReader reader(scratch.Put("w.jpg", EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb)));
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    EXPECT_EQ(reader.rowsPerBand, h);
+    Picture picture(w, h);
+    ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    EXPECT_EQ(reader.rowsDone, h);
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resBadState);
+}
+
+TEST_F(JpegReaderTest, BandsAtAWideStrideGiveTheSameRows) {
+    const int w = 40, h = 30;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    Picture whole(w, h, 0);
+    {
+        CJpegReader reader(scratch.Put("a.jpg", bytes));
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        ASSERT_EQ(reader.ReadRows(whole.Row(0), whole.Stride()), resOK);
+    }
+    CJpegReader reader(scratch.Put("b.jpg", bytes));
+    reader.rowsPerBand = 7;
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    const int32_t stride = w * 4 + 12;
+    std::vector<uint8_t> wide(static_cast<size_t>(stride) * h, 0);
+    int calls = 0;
+    while (reader.rowsDone < h) {
+        ASSERT_EQ(reader.ReadRows(wide.data() + reader.rowsDone * stride, stride), resOK);
+        ++calls;
+    }
+    EXPECT_EQ(calls, 5);  // 7 + 7 + 7 + 7 + 2
+    for (int y = 0; y < h; ++y) {
+        ASSERT_EQ(std::memcmp(wide.data() + y * stride, whole.Row(y), w * 4), 0) << y;
+        ASSERT_EQ(wide[y * stride + w * 4], 0) << "padding written in row " << y;
+    }
+}
+
+TEST_F(JpegReaderTest, HeaderOnlyDeliversNothing) {
+    const int w = 12, h = 10;
+    CJpegReader reader(scratch.Put("h.jpg", EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb)));
+    ASSERT_EQ(reader.ReadHeader(true), resOK);
+    EXPECT_EQ(reader.width, w);
+    EXPECT_EQ(reader.height, h);
+    Picture picture(w, h, 0x11223344u);
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    EXPECT_EQ(reader.ReadRows(nullptr, 0), resOK);
+    EXPECT_EQ(picture.pixels, Picture(w, h, 0x11223344u).pixels);
+    EXPECT_EQ(reader.rowsDone, 0);
+}
+
+TEST_F(JpegReaderTest, UnusableCallsGiveFifteen) {
+    const int w = 12, h = 10;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    Picture picture(w, h);
+    {
+        CJpegReader missing(scratch.Spec("missing.jpg"));
+        EXPECT_FALSE(missing.isReady);
+        EXPECT_EQ(missing.ReadHeader(false), resBadState);
+        EXPECT_EQ(missing.ReadRows(picture.Row(0), picture.Stride()), resBadState);
+    }
+    CJpegReader reader(scratch.Put("u.jpg", bytes));
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resBadState);
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    EXPECT_EQ(reader.ReadHeader(false), resBadState);
+    EXPECT_EQ(reader.ReadRows(nullptr, picture.Stride()), resBadState);
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride() - 1), resBadState);
+    EXPECT_EQ(reader.rowsDone, 0);
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+}
+
+TEST_F(JpegReaderTest, DestroyingAfterOnlyTheHeaderIsQuiet) {
+    const int w = 50, h = 40;
+    auto* reader = new CJpegReader(scratch.Put("d.jpg", EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb)));
+    ASSERT_EQ(reader->ReadHeader(false), resOK);
+    delete reader;
+    reader = new CJpegReader(scratch.Put("d.jpg", EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb)));
+    reader->rowsPerBand = 3;
+    ASSERT_EQ(reader->ReadHeader(false), resOK);
+    Picture picture(w, 3);
+    ASSERT_EQ(reader->ReadRows(picture.Row(0), picture.Stride()), resOK);
+    EXPECT_EQ(reader->EndDecompression(), resOK);  // abandoned part way
+    EXPECT_FALSE(reader->decompressorLive);
+    delete reader;
+}
+
+// A read that fails in a way the source reports as fatal, from inside
+// jpeg_read_scanlines.
+int gInjectedError = JERR_FILE_READ;
+ResultCode FailFatally(uint8_t*, uint32_t* count, void* context) {
+    *count = 0;
+    auto* reader = static_cast<CJpegReader*>(context);
+    reader->errorManager.manager.msg_code = gInjectedError;
+    reader->errorManager.manager.error_exit(reinterpret_cast<j_common_ptr>(&reader->decompressor));
+    return resIOError;
+}
+
+TEST_F(JpegReaderTest, FatalErrorWhileDecodingRowsIsReturned) {
+    const int w = 400, h = 300;  // well over one 4096-byte refill of data
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    struct Case {
+        int error;
+        ResultCode expected;
+    } cases[] = {{JERR_FILE_READ, resBadImage}, {JERR_OUT_OF_MEMORY, resNoMemory}};
+    for (const Case& c : cases) {
+        gInjectedError = c.error;
+        auto* reader = new CJpegReader(scratch.Put("f.jpg", bytes));
+        ASSERT_EQ(reader->ReadHeader(false), resOK);
+        reader->readDescriptor.read = FailFatally;
+        Picture picture(w, h);
+        EXPECT_EQ(reader->ReadRows(picture.Row(0), picture.Stride()), c.expected);
+        EXPECT_FALSE(reader->decompressorLive);
+        EXPECT_EQ(reader->ReadRows(picture.Row(0), picture.Stride()), resBadState);
+        delete reader;
+    }
+}
+
+TEST_F(JpegReaderTest, FatalErrorWhileEndingStaysInside) {
+    const int w = 64, h = 32;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    size_t end = FindMarker(bytes, 0xD9);
+    ASSERT_EQ(end, bytes.size() - 2);
+    std::vector<uint8_t> damaged = InsertAt(bytes, end, kBadDht);
+    {
+        CJpegReader reader(scratch.Put("e.jpg", damaged));
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        Picture picture(w, h);
+        ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+        EXPECT_EQ(reader.EndDecompression(), resBadImage);
+        EXPECT_FALSE(reader.decompressorLive);
+    }
+    {
+        // The same through the destructor alone.
+        CJpegReader reader(scratch.Put("e.jpg", damaged));
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        Picture picture(w, h);
+        ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    }
+    {
+        // A second scan in a single-scan file: "end of image expected".
+        std::vector<uint8_t> secondScan = {0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02,
+                                           0x11, 0x03, 0x11, 0x00, 0x3F, 0x00};
+        CJpegReader reader(scratch.Put("s.jpg", InsertAt(bytes, end, secondScan)));
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        Picture picture(w, h);
+        ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+        EXPECT_EQ(reader.EndDecompression(), resBadImage);
+    }
+}
+
+TEST_F(JpegReaderTest, ProgressiveFileWithABrokenLaterScanIsRefused) {
+    const int w = 64, h = 48;
+    JpegOptions options;
+    options.progressive = true;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb, options);
+    {
+        CJpegReader reader(scratch.Put("p.jpg", bytes));
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        Picture picture(w, h);
+        ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+    }
+    size_t thirdScan = FindMarker(bytes, 0xDA, 2);
+    ASSERT_NE(thirdScan, std::string::npos);
+    CJpegReader reader(scratch.Put("p.jpg", InsertAt(bytes, thirdScan, kBadDht)));
+    EXPECT_EQ(reader.ReadHeader(false), resBadImage);
+    EXPECT_FALSE(reader.decompressorLive);
+}
+
+TEST_F(JpegReaderTest, TooManyScansAreRefused) {
+    const int w = 32, h = 32;
+    JpegOptions options;
+    options.progressive = true;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb, options);
+    CJpegReader reader(scratch.Put("m.jpg", bytes));
+    reader.scanGuard.maxScans = 3;
+    EXPECT_EQ(reader.ReadHeader(false), resBadImage);
+}
+
+TEST_F(JpegReaderTest, WorkingStorageBeyondTheCeilingGivesNine) {
+    JpegOptions options;
+    options.progressive = true;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(64, 64), 64, 64, JpegKind::Rgb, options);
+    {
+        CJpegReader reader(scratch.Put("c.jpg", bytes));
+        reader.workMemoryLimit = 4096;
+        EXPECT_EQ(reader.ReadHeader(false), resNoMemory);
+        EXPECT_FALSE(reader.decompressorLive);
+    }
+    // A header that claims 60000 x 60000 behind a few hundred bytes: the
+    // coefficient buffer alone would take over 20 GB.
+    size_t frame = FindMarker(bytes, 0xC2);
+    ASSERT_NE(frame, std::string::npos);
+    bytes[frame + 5] = 0xEA;  // height 60000
+    bytes[frame + 6] = 0x60;
+    bytes[frame + 7] = 0xEA;  // width 60000
+    bytes[frame + 8] = 0x60;
+    CJpegReader reader(scratch.Put("huge.jpg", bytes));
+    EXPECT_EQ(reader.ReadHeader(false), resNoMemory);
+}
+
+TEST_F(JpegReaderTest, SourceSkipsLongSegmentsAcrossRefills) {
+    // An application segment of 60000 bytes before the frame is skipped with
+    // several refills of the 4096-byte buffer.
+    const int w = 16, h = 16;
+    std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    std::vector<uint8_t> segment = {0xFF, 0xE5, 0xEA, 0x60};
+    segment.resize(2 + 60000, 0x5A);
+    CJpegReader reader(scratch.Put("app.jpg", InsertAt(bytes, 2, segment)));
+    ASSERT_EQ(reader.ReadHeader(false), resOK);
+    EXPECT_EQ(reader.width, w);
+    Picture picture(w, h);
+    EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+}
+
+}  // namespace
