@@ -1,0 +1,99 @@
+#include "app/shell_fixture.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/globals.h"
+#include "app/startup.h"
+#include "foundation/app_utils.h"
+#include "player/player.h"
+#include "player/slide_timer.h"
+#include "support/bmp_builder.h"
+#include "support/program_folder.h"
+
+plat::Window RefusingDesktop::CreateWindow(const plat::WindowSpec& spec) {
+    if (!refusedClass.empty() && spec.className == refusedClass) {
+        return nullptr;
+    }
+    return plat::VirtualDesktop::CreateWindow(spec);
+}
+
+constexpr uint32_t ShellTest::kColours[3];
+
+void ShellTest::SetUp() {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof(cwd)) != nullptr) {
+        savedCwd_ = cwd;
+    }
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") +
+                          "/glimmerly-shell-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    char resolved[PATH_MAX];
+    ASSERT_NE(realpath(pattern.c_str(), resolved), nullptr);
+    folder_ = resolved;
+    desk_ = std::make_unique<RefusingDesktop>();
+    desk_->SetProgramPath(folder_ + "/glimmerly");
+    plat::InstallBackend(desk_.get());
+}
+
+void ShellTest::TearDown() {
+    delete gAppUtils;
+    gAppUtils = nullptr;
+    delete gPlayer;
+    gPlayer = nullptr;
+    gMainWindow = nullptr;
+    gMainMenu = nullptr;
+    gPopupMenu = nullptr;
+    plat::InstallBackend(nullptr);
+    desk_.reset();
+    if (!savedCwd_.empty() && chdir(savedCwd_.c_str()) != 0) {
+        std::perror("restoring the working directory");
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+void ShellTest::AddPicture(const std::string& name, int32_t width, int32_t height, uint32_t rgb) {
+    testing_support::BmpBuilder bmp(width, height, 24);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            bmp.Pixel(x, y, rgb);
+        }
+    }
+    const std::vector<uint8_t> bytes = bmp.Build();
+    ASSERT_TRUE(testing_support::WriteWholeFile(folder_ + "/" + name, bytes.data(), bytes.size()));
+}
+
+void ShellTest::AddThreePictures() {
+    AddPicture("a.bmp", 64, 48, kColours[0]);
+    AddPicture("b.bmp", 64, 48, kColours[1]);
+    AddPicture("c.bmp", 64, 48, kColours[2]);
+}
+
+bool ShellTest::StartWithoutLoop() { return InitializeApp(); }
+
+plat::Window ShellTest::ImageWindow() const {
+    return gPlayer != nullptr ? gPlayer->imageWindow : nullptr;
+}
+
+CSlideTimer& ShellTest::Timer() const { return *gPlayer->slideTimer; }
+
+uint32_t ShellTest::CentrePixel() {
+    return desk_->Pixel(ImageWindow(), 512, 384) & 0xFFFFFFu;
+}
+
+intptr_t ShellTest::Send(plat::Window window, plat::MsgType type, uint32_t wParam,
+                         plat::WinPoint point) {
+    plat::Message message;
+    message.window = window;
+    message.type = type;
+    message.wParam = wParam;
+    message.point = point;
+    return plat::SendMessage(message);
+}

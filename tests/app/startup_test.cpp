@@ -1,0 +1,196 @@
+// Start-up, the message loop and its end, on the in-memory desktop.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/globals.h"
+#include "app/resources.h"
+#include "app/shell_fixture.h"
+#include "app/startup.h"
+#include "foundation/app_utils.h"
+#include "player/player.h"
+#include "player/slide_timer.h"
+
+namespace {
+
+using Stop = plat::VirtualDesktop::StopReason;
+
+class StartupTest : public ShellTest {};
+
+TEST_F(StartupTest, MainWindowHangsItsFrameAndMenuBarOffTheScreen) {
+    AddThreePictures();
+    plat::WinRect windowRect, clientRect;
+    std::string focus;
+    desk().ScriptAction(100, [&] {
+        windowRect = plat::GetWindowRect(gMainWindow);
+        clientRect = plat::GetClientRect(gMainWindow);
+        focus = desk().ClassName(desk().FocusWindow());
+    });
+    desk().ScriptKey(plat::vk::kEscape, 200);
+    EXPECT_EQ(GlimmerlyMain(), 1);
+
+    EXPECT_EQ(windowRect.left, -4);
+    EXPECT_EQ(windowRect.top, -44);
+    EXPECT_EQ(windowRect.Width(), 1032);
+    EXPECT_EQ(windowRect.Height(), 812);
+    EXPECT_EQ(clientRect.Width(), 1024);
+    EXPECT_EQ(clientRect.Height(), 768);
+    // The keys belong to the image window from the start.
+    EXPECT_EQ(focus, "ImageClass");
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    // Teardown leaves no globals behind.
+    EXPECT_EQ(gPlayer, nullptr);
+    EXPECT_EQ(gAppUtils, nullptr);
+}
+
+TEST_F(StartupTest, MainWindowCarriesTheProgramsMenuBarTitleAndClass) {
+    AddThreePictures();
+    ASSERT_TRUE(StartWithoutLoop());
+    ASSERT_NE(gMainWindow, nullptr);
+    EXPECT_EQ(desk().MainWindow(), gMainWindow);
+    EXPECT_EQ(desk().ClassName(gMainWindow), "GlimmerlyClass");
+    EXPECT_TRUE(desk().IsVisible(gMainWindow));
+    EXPECT_NE(gMainMenu, nullptr);
+    EXPECT_NE(gPopupMenu, nullptr);
+    ASSERT_NE(gPlayer, nullptr);
+    EXPECT_TRUE(gPlayer->ok);
+    EXPECT_EQ(plat::GetUserData(gMainWindow), nullptr);
+    EXPECT_EQ(desk().Parent(ImageWindow()), gMainWindow);
+    EXPECT_EQ(plat::GetUserData(ImageWindow()), gPlayer);
+}
+
+TEST_F(StartupTest, CtrlQInTheImageWindowExitsThroughTheMainWindow) {
+    AddThreePictures();
+    std::string focus;
+    desk().ScriptAction(100, [&] { focus = desk().ClassName(desk().FocusWindow()); });
+    desk().ScriptKey(plat::vk::Letter('Q'), 300, true);
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_EQ(focus, "ImageClass");
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    // Exit goes through the system close, which destroys the main window.
+    EXPECT_EQ(desk().MainWindow(), nullptr);
+    EXPECT_LT(desk().NowMs(), 1000u);
+}
+
+TEST_F(StartupTest, CtrlCAndCtrlODoNothing) {
+    AddThreePictures();
+    bool alive = false;
+    int32_t index = -1;
+    desk().ScriptKey(plat::vk::Letter('C'), 100, true);
+    desk().ScriptKey(plat::vk::Letter('O'), 200, true);
+    desk().ScriptAction(300, [&] {
+        alive = desk().MainWindow() != nullptr && desk().IsWindow(ImageWindow());
+        index = Timer().currentIndex;
+    });
+    desk().ScriptKey(plat::vk::kEscape, 400);
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_TRUE(alive);
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(desk().Dialogs().empty());
+    EXPECT_TRUE(desk().MessageBoxes().empty());
+    EXPECT_TRUE(desk().OpenedAddresses().empty());
+}
+
+TEST_F(StartupTest, EmptyFolderStillRunsTheLoopAndCtrlQEndsIt) {
+    // Start finds nothing to show (24): no image window, no timer.
+    bool looping = false;
+    desk().ScriptAction(100, [&] {
+        looping = gPlayer != nullptr && gPlayer->slideTimer == nullptr &&
+                  gPlayer->imageWindow == nullptr && desk().MainWindow() != nullptr;
+    });
+    desk().ScriptKey(plat::vk::Letter('Q'), 200, true);
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_TRUE(looping);
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    EXPECT_EQ(desk().MainWindow(), nullptr);
+    EXPECT_TRUE(desk().MessageBoxes().empty());
+}
+
+TEST_F(StartupTest, FailedInitializationReportsAndReturnsZero) {
+    AddThreePictures();
+    desk().refusedClass = "GlimmerlyClass";
+    EXPECT_EQ(GlimmerlyMain(), 0);
+    ASSERT_EQ(desk().MessageBoxes().size(), 1u);
+    const auto& box = desk().MessageBoxes()[0];
+    EXPECT_EQ(box.text, "MDI: InitializeApp failure!");
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.owner, nullptr);
+    // The loop never ran and nothing was left allocated.
+    EXPECT_EQ(desk().LastStop(), Stop::None);
+    EXPECT_EQ(gPlayer, nullptr);
+    EXPECT_EQ(gAppUtils, nullptr);
+}
+
+TEST_F(StartupTest, ImageWindowRefusedStillRunsTheLoop) {
+    // The player reports it; start-up carries on and Ctrl+Q still ends it.
+    AddThreePictures();
+    desk().refusedClass = "ImageClass";
+    desk().ScriptKey(plat::vk::Letter('Q'), 200, true);
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    ASSERT_EQ(desk().MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk().MessageBoxes()[0].text, "Failed in Creating Child Window");
+    EXPECT_EQ(desk().MainWindow(), nullptr);
+}
+
+TEST_F(StartupTest, ShowOfThreePicturesPlaysToItsEnd) {
+    AddThreePictures();
+    uint32_t seen[3] = {};
+    const uint32_t at[3] = {2500, 7500, 12500};
+    for (int i = 0; i < 3; ++i) {
+        desk().ScriptAction(at[i], [this, &seen, i] { seen[i] = CentrePixel(); });
+    }
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    EXPECT_EQ(desk().QuitCode(), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[i], kColours[i]) << "slide " << i;
+    }
+    // One pass of 3 x 5 s; the tick that would show image 0 again ends it.
+    EXPECT_GE(desk().NowMs(), 15000u);
+    EXPECT_LT(desk().NowMs(), 15600u);
+}
+
+TEST(ResourcesTest, MenuBarIsResource101) {
+    const std::vector<plat::MenuColumn>* menu = FindMenuResource(kMainMenuId);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->size(), 2u);
+    struct Item {
+        uint32_t id;
+        const char* text;
+    };
+    const Item file[] = {{40010, "&Play"}, {40011, "&Extract"}, {40008, "&Preferences"},
+                         {40009, "&Help"}, {0, ""},            {40002, "&Exit\tCtrl+Q"}};
+    const Item community[] = {
+        {30, "&Ostravine"}, {31, "&Kodak"}, {32, "&Yahoo"}, {0, ""}, {40007, "&About"}};
+    const auto check = [](const plat::MenuColumn& column, const char* title, const Item* items,
+                          size_t count) {
+        EXPECT_EQ(column.title, title);
+        ASSERT_EQ(column.items.size(), count);
+        for (size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(column.items[i].id, items[i].id) << title << " " << i;
+            EXPECT_EQ(column.items[i].text, items[i].text) << title << " " << i;
+        }
+    };
+    check((*menu)[0], "&File", file, 6);
+    check((*menu)[1], "&Community", community, 5);
+    EXPECT_EQ(FindMenuResource(100), nullptr);
+}
+
+TEST(ResourcesTest, AcceleratorTableIs100AndOthersAreMissing) {
+    const std::vector<plat::Accelerator>* table = FindAcceleratorResource(kAccelTableId);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->size(), 3u);
+    EXPECT_EQ((*table)[0].key, 'C');
+    EXPECT_EQ((*table)[0].command, 40003u);
+    EXPECT_EQ((*table)[1].key, 'O');
+    EXPECT_EQ((*table)[1].command, 40006u);
+    EXPECT_EQ((*table)[2].key, 'Q');
+    EXPECT_EQ((*table)[2].command, 40002u);
+    EXPECT_EQ(FindAcceleratorResource(101), nullptr);
+    EXPECT_EQ(LoadAcceleratorResource(101), nullptr);
+    EXPECT_EQ(LoadMenuResource(100), nullptr);
+}
+
+}  // namespace
