@@ -1,0 +1,191 @@
+// Creation of the Qt backend, handle lookup, and the small system queries
+// (screen, program file, clock).
+
+#include "platform/qt/qt_backend.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/qt_importer.h"
+#include "platform/qt/qt_widgets.h"
+
+#ifdef GLIMMERLY_HAVE_X11
+#include <X11/Xlib.h>
+#endif
+
+namespace qtb {
+
+namespace {
+
+// Qt ends the process when it cannot open its display; find out first.
+bool DisplayReachable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb")) {
+        return true;   // offscreen, wayland, ...: Qt's own business
+    }
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return true;
+    }
+#ifdef GLIMMERLY_HAVE_X11
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XCloseDisplay(display);
+    return true;
+#else
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+#endif
+}
+
+}  // namespace
+
+QApplication* EnsureApplication(int& argc, char** argv) {
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        return existing;
+    }
+    if (QCoreApplication::instance() != nullptr) {
+        return nullptr;   // a non-GUI application object is in the way
+    }
+    // Pictures are drawn 1:1 in device pixels.
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    }
+    // Kept for the process: Qt does not like a second application object
+    // after the first one went away.
+    if (!DisplayReachable()) {
+        return nullptr;
+    }
+    static QApplication* app = nullptr;
+    app = new QApplication(argc, argv);
+    app->setQuitOnLastWindowClosed(false);
+    return app;
+}
+
+QtBackend::QtBackend() : timerHost_(std::make_unique<QtTimerHost>(this)) {
+    desktop_.kind = QtWindow::Kind::Desktop;
+    desktop_.className = "#desktop";
+    desktop_.visible = true;
+}
+
+QtBackend::~QtBackend() {
+    std::vector<QtWindow*> tops;
+    for (QtWindow* w : windows_) {
+        if (w->parent == nullptr && w->kind != QtWindow::Kind::Dialog) {
+            tops.push_back(w);
+        }
+    }
+    for (QtWindow* w : tops) {
+        if (windows_.count(w) != 0) {
+            DestroyTree(w);
+        }
+    }
+    for (QtWindow* w : std::vector<QtWindow*>(windows_.begin(), windows_.end())) {
+        DropWindow(w);
+    }
+    for (QtMenu* m : menus_) delete m;
+    for (QtAccel* a : accels_) delete a;
+    for (QtDrawContext* c : contexts_) delete c;
+    for (QtBitmap* b : bitmaps_) {
+        std::free(b->bits);
+        delete b;
+    }
+    if (cursor_ == plat::CursorKind::Wait && QGuiApplication::overrideCursor() != nullptr) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (plat::HasBackend() && &plat::Current() == this) {
+        plat::InstallBackend(nullptr);
+    }
+}
+
+QtWindow* QtBackend::Resolve(plat::Window window) const {
+    auto* w = reinterpret_cast<QtWindow*>(window);
+    if (w == &desktop_) {
+        return const_cast<QtWindow*>(&desktop_);
+    }
+    return windows_.count(w) != 0 ? w : nullptr;
+}
+
+QtWindow* QtBackend::WindowOfWidget(const QWidget* widget) const {
+    for (const QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
+        auto found = widgetWindows_.find(at);
+        if (found != widgetWindows_.end()) {
+            return found->second;
+        }
+    }
+    return nullptr;
+}
+
+QWidget* QtBackend::TopWidget(QtWindow* w) const {
+    for (QtWindow* at = w; at != nullptr; at = at->parent) {
+        if (at->host != nullptr) {
+            return at->host;
+        }
+        if (at->dialogWidget != nullptr) {
+            return at->dialogWidget;
+        }
+    }
+    return nullptr;
+}
+
+void QtBackend::Register(QtWindow* w) {
+    windows_.insert(w);
+}
+
+int QtBackend::ScreenDepth() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen != nullptr ? screen->depth() : 0;
+    return depth > 0 ? depth : 24;
+}
+
+plat::WinRect QtBackend::ScreenRect() {
+    plat::WinRect rect;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return rect;
+    }
+    const QRect g = screen->geometry();
+    rect.left = g.left();
+    rect.top = g.top();
+    rect.right = g.left() + g.width();
+    rect.bottom = g.top() + g.height();
+    return rect;
+}
+
+bool QtBackend::ProgramPath(std::string& path) {
+    char buffer[PATH_MAX + 1];
+    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+    if (length <= 0 || length >= PATH_MAX) {
+        return false;
+    }
+    path.assign(buffer, static_cast<size_t>(length));
+    return true;
+}
+
+uint32_t QtBackend::MilliClock() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
+                        static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+}  // namespace qtb
+
+std::unique_ptr<plat::Backend> CreateQtBackend(int& argc, char** argv) {
+    if (qtb::EnsureApplication(argc, argv) == nullptr) {
+        return nullptr;
+    }
+    auto backend = std::make_unique<qtb::QtBackend>();
+    backend->SetImporter(CreateQtImporter());
+    plat::InstallBackend(backend.get());
+    return backend;
+}

@@ -1,0 +1,150 @@
+// The image importer on QImageReader. The format is taken from the file's
+// extension and only that plugin is asked: a file that claims one type and
+// holds another fails instead of being handed to some other decoder.
+
+#include "platform/qt/qt_importer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kMaxSide = 32768;
+constexpr int64_t kMaxPixels = int64_t{1} << 26;   // 64 M pixels: 256 MB at 32 bits
+constexpr size_t kMaxPathLength = 255;
+
+// The plugin's format name for an upper-cased extension; empty: none.
+QByteArray FormatForExtension(const QString& upper) {
+    struct Entry {
+        const char* extension;
+        const char* format;
+    };
+    static const Entry kFormats[] = {
+        {"PNG", "png"}, {"GIF", "gif"}, {"TIF", "tiff"}, {"TIFF", "tiff"},
+        {"SGI", "sgi"}, {"PCT", "pict"}, {"PBS", "pbs"},
+    };
+    for (const Entry& entry : kFormats) {
+        if (upper == QLatin1String(entry.extension)) {
+            return QByteArray(entry.format);
+        }
+    }
+    return QByteArray();
+}
+
+class QtImporter : public plat::Importer {
+public:
+    bool Start() override {
+        EnsureCoreApplication();
+        const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+        supported_ = formats;
+        started_ = formats.contains("png") && formats.contains("gif");
+        return started_;
+    }
+
+    void Stop() override { started_ = false; }
+
+    bool NaturalSize(const std::string& path, int32_t* width, int32_t* height) override {
+        if (width == nullptr || height == nullptr) {
+            return false;
+        }
+        QImageReader reader;
+        if (!Open(path, reader)) {
+            return false;
+        }
+        QSize size = reader.size();
+        if (!size.isValid() && !reader.supportsOption(QImageIOHandler::Size)) {
+            // A plugin that cannot tell from the header: decode to learn it.
+            const QImage image = reader.read();
+            size = image.size();
+        }
+        if (!SizeAcceptable(size.width(), size.height())) {
+            return false;
+        }
+        *width = size.width();
+        *height = size.height();
+        return true;
+    }
+
+    bool Draw(const std::string& path, uint8_t* bits, int32_t width, int32_t height,
+              int32_t stride) override {
+        if (bits == nullptr || !SizeAcceptable(width, height) ||
+            static_cast<int64_t>(stride) < static_cast<int64_t>(width) * 4) {
+            return false;
+        }
+        QImageReader reader;
+        if (!Open(path, reader)) {
+            return false;
+        }
+        const QSize size = reader.size();
+        if (size.isValid() && !SizeAcceptable(size.width(), size.height())) {
+            return false;
+        }
+        QImage image;
+        if (!reader.read(&image) || image.isNull()) {
+            return false;
+        }
+        // Transparent parts come out over black, the buffer's background.
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull()) {
+            return false;
+        }
+        const int rows = std::min(height, image.height());
+        const int columns = std::min(width, image.width());
+        for (int y = 0; y < rows; ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            auto* to = reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(y) * stride);
+            for (int x = 0; x < columns; ++x) {
+                to[x] = from[x] | 0xFF000000u;
+            }
+        }
+        return true;
+    }
+
+private:
+    static void EnsureCoreApplication() {
+        // Plugins are found through the application object; the desktop
+        // backend makes a GUI one, elsewhere a core one does.
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "glimmerly";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication* app = new QCoreApplication(argc, argv);
+            (void)app;
+        }
+    }
+
+    static bool SizeAcceptable(int64_t width, int64_t height) {
+        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+               width * height <= kMaxPixels;
+    }
+
+    bool Open(const std::string& path, QImageReader& reader) {
+        if (!started_ || path.empty() || path.size() > kMaxPathLength ||
+            std::memchr(path.data(), '\0', path.size()) != nullptr) {
+            return false;
+        }
+        const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())));
+        const QByteArray format = FormatForExtension(QFileInfo(name).suffix().toUpper());
+        if (format.isEmpty() || !supported_.contains(format)) {
+            return false;
+        }
+        reader.setFileName(name);
+        reader.setFormat(format);
+        reader.setAutoDetectImageFormat(false);
+        reader.setDecideFormatFromContent(false);
+        return reader.canRead();
+    }
+
+    QList<QByteArray> supported_;
+    bool started_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<plat::Importer> CreateQtImporter() { return std::make_unique<QtImporter>(); }
