@@ -67,7 +67,10 @@ bool OpenRegular(const std::string& path, int* fd, uint64_t* size) {
     return true;
 }
 
-bool LocateIn(int fd, uint64_t fileSize, uint64_t* start) {
+// Finds the end record and from it the base of the archive's offsets and,
+// when asked, its first byte (the lowest local header named by the central
+// directory, or the directory itself).
+bool LocateIn(int fd, uint64_t fileSize, uint64_t* start, uint64_t* begin = nullptr) {
     if (fileSize < kEndRecordSize) return false;
     uint64_t tailSize = std::min<uint64_t>(fileSize, kEndRecordSize + kMaxComment);
     std::string tail(static_cast<size_t>(tailSize), '\0');
@@ -92,6 +95,19 @@ bool LocateIn(int fd, uint64_t fileSize, uint64_t* start) {
             }
         }
         *start = centralStart - centralOffset;
+        if (begin != nullptr) {
+            *begin = centralStart;
+            if (centralSize > kMaxSlice) return false;
+            std::string central(static_cast<size_t>(centralSize), '\0');
+            uint8_t* c = reinterpret_cast<uint8_t*>(&central[0]);
+            if (!ReadAt(fd, centralStart, c, central.size())) return false;
+            for (uint64_t at = 0; at + 46 <= centralSize;) {
+                if (Le32(c + at) != kCentralSignature) break;
+                uint64_t local = *start + Le32(c + at + 42);
+                if (local < *begin) *begin = local;
+                at += 46 + static_cast<uint64_t>(Le16(c + at + 28)) + Le16(c + at + 30) + Le16(c + at + 32);
+            }
+        }
         return true;
     }
     return false;
@@ -112,15 +128,15 @@ bool IsBlobName(const char* name) {
 
 }  // namespace
 
-bool EmbeddedStore::LocateArchive(const std::string& path, uint64_t* start, uint64_t* end) {
+bool EmbeddedStore::LocateArchive(const std::string& path, uint64_t* base, uint64_t* begin) {
     int fd = -1;
     uint64_t size = 0;
     if (!OpenRegular(path, &fd, &size)) return false;
     FileCloser closer(fd);
-    uint64_t found = 0;
-    if (!LocateIn(fd, size, &found)) return false;
-    if (start != nullptr) *start = found;
-    if (end != nullptr) *end = size;
+    uint64_t foundBase = 0, foundBegin = 0;
+    if (!LocateIn(fd, size, &foundBase, &foundBegin)) return false;
+    if (base != nullptr) *base = foundBase;
+    if (begin != nullptr) *begin = foundBegin;
     return true;
 }
 

@@ -21,10 +21,11 @@ public:
     // store's life.
     bool Find(const char* type, int id, const uint8_t** data, size_t* size) const;
 
-    // Where the appended archive lies in the file: from `start` (where its
-    // own offsets count from) to the end of the file. False when the file
-    // carries none.
-    static bool LocateArchive(const std::string& path, uint64_t* start, uint64_t* end);
+    // Where the appended archive lies in the file: `base` is where its own
+    // offsets count from (0 when they were adjusted for the bytes in front),
+    // `begin` its first byte; it runs to the end of the file. False when the
+    // file carries none.
+    static bool LocateArchive(const std::string& path, uint64_t* base, uint64_t* begin);
 
 private:
     std::map<std::string, std::vector<uint8_t>> blobs_;

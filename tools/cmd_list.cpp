@@ -1,0 +1,37 @@
+// glimmerly-tool list: the embedded images of a show, one "<id> <size>" line
+// each, read through the same store the player uses.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/embedded_store.h"
+#include "tool_command.h"
+
+namespace {
+
+int RunList(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: glimmerly-tool list SHOW\n");
+        return 2;
+    }
+    if (::access(args[0].c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "glimmerly-tool list: cannot read %s\n", args[0].c_str());
+        return 1;
+    }
+    plat::EmbeddedStore store(args[0]);
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    // The set ends at the first missing id, as the player sees it.
+    for (int id = 0; store.Find("RT_RCDATA", id, &data, &size); ++id) {
+        std::printf("%d %zu\n", id, size);
+    }
+    return 0;
+}
+
+ToolCommand gList("list", "SHOW", "prints each embedded image of SHOW as \"<id> <size>\", one a line", RunList);
+
+}  // namespace
