@@ -269,6 +269,47 @@ TEST(ResampleTest, OnePixelWideOrHighSourcesScaleAlongTheirLongSide) {
     EXPECT_TRUE(imtest::AllEqual(spread, spread.Extent(), 0x01020304u));
 }
 
+// The plain per-pixel definition, for checking the row-cached, vectorised
+// routine against: steps floor((S x 65536 - 65537) / (D - 1)), blend across
+// the upper and lower rows, then down.
+CImVector PlainBilinear(const CImage& s, int32_t dc, int32_t dr, int32_t i, int32_t j) {
+    const uint32_t stepX = static_cast<uint32_t>((s.width * 65536u - 65537u) / (dc - 1));
+    const uint32_t stepY = static_cast<uint32_t>((s.height * 65536u - 65537u) / (dr - 1));
+    const uint32_t xAcc = j * stepX;
+    const uint32_t yAcc = i * stepY;
+    const int32_t x = xAcc >> 16;
+    const int32_t y = yAcc >> 16;
+    const CImVector upper = LerpPixel(Get(s, y, x), Get(s, y, x + 1), (xAcc >> 8) & 255u);
+    const CImVector lower = LerpPixel(Get(s, y + 1, x), Get(s, y + 1, x + 1), (xAcc >> 8) & 255u);
+    return LerpPixel(upper, lower, (yAcc >> 8) & 255u);
+}
+
+TEST(ResampleTest, SmoothingMatchesThePlainBilinearDefinition) {
+    uint32_t state = 12345;
+    auto noise = [&state](int32_t, int32_t) {
+        state = state * 1103515245u + 12345u;
+        return state ^ (state >> 13);
+    };
+    struct Case {
+        int32_t sc, sr, dc, dr;
+    };
+    // Enlargements with row tails of every length, and reductions that fall
+    // to bilinear because one quotient is 1 (rows then skip source lines).
+    const Case cases[] = {{7, 5, 23, 17}, {13, 11, 37, 29}, {2, 2, 5, 6}, {3, 3, 4, 4},
+                          {50, 9, 20, 8}, {9, 40, 8, 21}, {64, 48, 640, 480}};
+    for (const Case& k : cases) {
+        auto source = imtest::Make(k.sc, k.sr, noise);
+        CImage destination(CImCreation(k.dc, k.dr));
+        ASSERT_TRUE(destination.Resample(*source, 1));
+        for (int32_t i = 0; i < k.dr; ++i) {
+            for (int32_t j = 0; j < k.dc; ++j) {
+                ASSERT_EQ(Get(destination, i, j), PlainBilinear(*source, k.dc, k.dr, i, j))
+                    << k.sc << "x" << k.sr << " -> " << k.dc << "x" << k.dr << " at " << i << "," << j;
+            }
+        }
+    }
+}
+
 TEST(BilinearScaleTest, ReadsRowsAtTheGivenStrideOnly) {
     // A 3 x 3 buffer whose rows are 5 pixels apart; the padding must not show.
     std::vector<CImVector> buffer(5 * 3, 0xFFFFFFFFu);
