@@ -114,10 +114,10 @@ ResultCode CFolderScanner::Scan(const char* folder) {
         if (!Accepts(name) || IsDirectory(folderFd, entry)) {
             continue;
         }
-        // Folder, "/", name and the terminator must fit; a longer path could
-        // not name the file, so the entry is left out.
+        // A path a file specification would refuse (kFileSpNameLimit
+        // characters or more) could not name the file: the entry is left out.
         const size_t nameLength = std::strlen(name);
-        if (folderLength + 1 + nameLength >= kFileSpPathCapacity) {
+        if (folderLength + 1 + nameLength >= kFileSpNameLimit) {
             continue;
         }
         std::memcpy(record.path, current, folderLength);

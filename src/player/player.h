@@ -18,6 +18,10 @@ constexpr const char* kImageWindowClass = "ImageClass";
 // Id and period of the image window's timer, which drives the show.
 constexpr uint32_t kShowTimerId = 0;
 constexpr uint32_t kShowTimerPeriodMs = 200;
+// Longest wait between two rows of a reveal. The reveal handles no input, and
+// a wait near the clock's 2^32 us period could never see its end: a fade
+// from a damaged settings file must not freeze the show.
+constexpr uint32_t kMaxRowDelayMicros = 1000000;
 
 // The one object that runs a show: the image window over the main window's
 // client area, the screen-sized image every slide is composed into, the
@@ -59,6 +63,11 @@ public:
     // 1 the importer could not draw it, 2 unreadable header or bounds,
     // 9 no memory for the decoded picture, or the importer buffer's code.
     ResultCode ShowImage(CImage* target, const CFileSp& fileSp);
+
+    // Microseconds between rows of a reveal of `rows` rows over `seconds`:
+    // seconds / rows x 1,000,000 truncated (2.0 s over 768 rows: 2604). A
+    // negative or NaN fade gives 0, an overlong one kMaxRowDelayMicros.
+    static uint32_t RowDelayMicros(float seconds, int32_t rows);
 
     bool ok = false;
     plat::Window imageWindow = nullptr;

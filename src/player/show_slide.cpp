@@ -4,22 +4,19 @@
 
 #include "player/stopwatch.h"
 
-namespace {
-
-// Microseconds between rows of a reveal of `rows` rows over `seconds`,
-// truncated; a negative, NaN or overlong fade cannot wrap into a bogus wait.
-uint32_t RowDelayMicros(float seconds, int32_t rows) {
+uint32_t CPlayer::RowDelayMicros(float seconds, int32_t rows) {
+    if (rows <= 0) {
+        return 0;
+    }
     const double delay = static_cast<double>(seconds) / rows * 1000000.0;
     if (!(delay > 0.0)) {
         return 0;
     }
-    if (delay >= static_cast<double>(UINT32_MAX)) {
-        return UINT32_MAX;
+    if (delay >= kMaxRowDelayMicros) {
+        return kMaxRowDelayMicros;
     }
     return static_cast<uint32_t>(delay);
 }
-
-}  // namespace
 
 void CPlayer::Tick() {
     if (slideTimer == nullptr) {

@@ -16,6 +16,11 @@ namespace {
 intptr_t TestImageWindowProc(plat::Window window, const plat::Message& message) {
     auto* player = static_cast<CPlayer*>(plat::GetUserData(window));
     switch (message.type) {
+        case plat::MsgType::Create:
+            if (ShowHarness::RefuseImageWindow()) {
+                plat::DestroyWindow(window);
+            }
+            return 0;
         case plat::MsgType::Timer:
             plat::SetTimer(window, message.wParam, kShowTimerPeriodMs);
             if (player != nullptr) {
@@ -132,8 +137,14 @@ std::vector<std::pair<int, uint64_t>>& ShowHarness::HandledKeys() {
     return keys;
 }
 
+bool& ShowHarness::RefuseImageWindow() {
+    static bool refuse = false;
+    return refuse;
+}
+
 ShowHarness::ShowHarness() {
     HandledKeys().clear();
+    RefuseImageWindow() = false;
     savedAppUtils_ = gAppUtils;
     appUtils_ = std::make_unique<CAppUtils>("Glimmerly", nullptr);
     gAppUtils = appUtils_.get();

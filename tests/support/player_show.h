@@ -82,6 +82,9 @@ public:
     // Key downs the image window's procedure handled, with the virtual
     // time (microseconds) each was handled at.
     static std::vector<std::pair<int, uint64_t>>& HandledKeys();
+    // While set, an image window destroys itself on creation, so that
+    // creating it fails.
+    static bool& RefuseImageWindow();
 
 private:
     FakeProgramFolder folder_;

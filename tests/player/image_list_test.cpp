@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/app_utils.h"
+#include "player/compare_file_sps.h"
+#include "player/file_sp_array.h"
+#include "player/image_list.h"
+#include "readers/importer.h"
+#include "support/player_show.h"
+#include "support/program_folder.h"
+
+namespace {
+
+using testing_support::FakeImporter;
+using testing_support::FakeProgramFolder;
+using testing_support::WriteWholeFile;
+
+CFileSp SpecOf(const std::string& path) {
+    CFileSp spec;
+    std::snprintf(spec.path, sizeof(spec.path), "%s", path.c_str());
+    return spec;
+}
+
+std::vector<std::string> Paths(const CFileSpArray& list) {
+    std::vector<std::string> paths;
+    for (uint32_t i = 0; i < list.Count(); ++i) {
+        paths.emplace_back(list.At(i).path);
+    }
+    return paths;
+}
+
+// ---- Growable arrays -------------------------------------------------------
+
+TEST(GrowArrayTest, GrowsByTheStepTimesTheFactor) {
+    struct Case {
+        const char* name;
+        uint32_t capacity, step;
+        float factor;
+        uint32_t appends;
+        uint32_t capacityAfter, stepAfter;
+    } cases[] = {
+        {"fits in the first capacity", 8, 8, 1.0f, 8, 8, 8},
+        {"one growth by the step", 8, 8, 1.0f, 9, 16, 8},
+        {"three growths", 8, 8, 1.0f, 25, 32, 8},
+        {"the step grows by the factor, truncated", 4, 3, 1.5f, 12, 17, 9},
+        {"from no capacity", 0, 2, 1.0f, 3, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileSpArray list(c.capacity, c.step, c.factor);
+        ASSERT_TRUE(list.valid);
+        for (uint32_t i = 0; i < c.appends; ++i) {
+            ASSERT_EQ(list.Append(SpecOf("/p/" + std::to_string(i))), resOK);
+        }
+        EXPECT_EQ(list.Count(), c.appends);
+        EXPECT_EQ(list.capacity, c.capacityAfter);
+        EXPECT_EQ(list.growStep, c.stepAfter);
+        EXPECT_EQ(list.initialCapacity, c.capacity);
+        EXPECT_EQ(list.initialStep, c.step);
+        EXPECT_EQ(list.reserved, 0u);
+        for (uint32_t i = 0; i < c.appends; ++i) {
+            EXPECT_STREQ(list.At(i).path, ("/p/" + std::to_string(i)).c_str());
+        }
+    }
+}
+
+TEST(GrowArrayTest, AFullListWithoutAStepRefusesWith9AndStaysIntact) {
+    CFileSpArray list(1, 0, 1.0f);
+    ASSERT_EQ(list.Append(SpecOf("/a")), resOK);
+    EXPECT_EQ(list.Append(SpecOf("/b")), resNoMemory);
+    EXPECT_EQ(list.Count(), 1u);
+    EXPECT_STREQ(list.At(0).path, "/a");
+}
+
+// A subclass only to reach the raw slot with an element size whose growth
+// would not fit in 32 bits.
+class HugeElements : public CGrowArray {
+public:
+    HugeElements() : CGrowArray(0x80000000u, 0, 2, 1.0f) {}
+    ResultCode AppendOne() {
+        uint8_t* slot = nullptr;
+        return AppendSlot(&slot);
+    }
+};
+
+TEST(GrowArrayTest, GrowthThatWouldOverflowIsRefusedBeforeAllocating) {
+    HugeElements array;
+    ASSERT_TRUE(array.valid);
+    EXPECT_EQ(array.AppendOne(), resNoMemory);
+    EXPECT_EQ(array.Count(), 0u);
+    EXPECT_EQ(array.capacity, 0u);
+
+    CGrowArray unrepresentable(0x10000u, 0x10000u, 1, 1.0f);  // 4 GiB at once
+    EXPECT_FALSE(unrepresentable.valid);
+    EXPECT_EQ(unrepresentable.capacity, 0u);
+}
+
+TEST(GrowArrayTest, ExtensionsKeepTheirFirstFourBytesUpperCased) {
+    CExtensionArray extensions;
+    EXPECT_EQ(extensions.capacity, 4u);
+    EXPECT_EQ(extensions.growStep, 4u);
+    for (const char* e : {".bmp", ".Jpg", ".pct", ".gif", ".tiff", ".x"}) {
+        ASSERT_EQ(extensions.Append(e), resOK);
+    }
+    EXPECT_EQ(extensions.capacity, 8u);
+    EXPECT_TRUE(extensions.Contains(".BMP"));
+    EXPECT_TRUE(extensions.Contains(".JPG"));
+    EXPECT_TRUE(extensions.Contains(".TIF"));
+    EXPECT_FALSE(extensions.Contains(".bmp"));
+    EXPECT_EQ(std::memcmp(extensions.At(5), ".X\0\0", 4), 0);
+}
+
+// ---- Order -----------------------------------------------------------------
+
+TEST(CompareFileSpsTest, FoldsAsciiCaseComparesSignedBytesAndPutsPrefixesFirst) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    } cases[] = {
+        {"/s/a.jpg", "/s/b.jpg", -1},
+        {"/s/B.jpg", "/s/a.jpg", 1},
+        {"/s/PIC.JPG", "/s/pic.jpg", 0},
+        {"/s/pic", "/s/pic.jpg", -1},
+        {"/s/pic.jpg", "/s/pic", 1},
+        {"/s/\xE9t\xE9.jpg", "/s/a.jpg", -1},  // 0xE9 is negative as a signed byte
+        {"/s/a.jpg", "/s/\x80.jpg", 1},
+        {"/s/\xC9.jpg", "/s/\xE9.jpg", -1},    // only A to Z are folded
+        {"", "/s/a.jpg", 0},
+        {"/s/a.jpg", "", 0},
+        {"/s/_.jpg", "/s/a.jpg", -1},          // '_' 0x5F before 'a' (0x61) once folded
+        {"/s/_.jpg", "/s/A.jpg", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(CompareFileSps(SpecOf(c.a), SpecOf(c.b)), c.expected);
+    }
+}
+
+TEST(CompareFileSpsTest, SortPutsTheListInThatOrder) {
+    CFileSpArray list(2, 2, 1.0f);
+    for (const char* p : {"/s/b.JPG", "/s/C.jpg", "/s/a.bmp", "/s/\xF0.jpg", "/s/a"}) {
+        ASSERT_EQ(list.Append(SpecOf(p)), resOK);
+    }
+    SortFileSps(list);
+    EXPECT_EQ(Paths(list),
+              (std::vector<std::string>{"/s/\xF0.jpg", "/s/a", "/s/a.bmp", "/s/b.JPG", "/s/C.jpg"}));
+}
+
+// ---- The program folder ----------------------------------------------------
+
+class FolderScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.ok());
+        savedAppUtils_ = gAppUtils;
+        gAppUtils = &appUtils_;
+    }
+    void TearDown() override {
+        gAppUtils = savedAppUtils_;
+        if (importerStarted_) {
+            StopQuickTime();
+        }
+    }
+    void Touch(const std::string& name) { ASSERT_TRUE(WriteWholeFile(folder_.PathOf(name), "x", 1)); }
+    void StartImporter() {
+        folder_.desk().SetImporter(std::make_unique<FakeImporter>());
+        ASSERT_TRUE(StartQuickTime());
+        importerStarted_ = true;
+    }
+    std::vector<std::string> ScanSorted(ResultCode expected = resOK) {
+        CFileSpArray list(8, 8, 1.0f);
+        EXPECT_EQ(ScanProgramFolder(&list), expected);
+        SortFileSps(list);
+        std::vector<std::string> names;
+        for (const std::string& path : Paths(list)) {
+            EXPECT_EQ(path.rfind(folder_.folder() + "/", 0), 0u) << path;
+            names.push_back(path.substr(folder_.folder().size() + 1));
+        }
+        return names;
+    }
+
+    FakeProgramFolder folder_;
+    CAppUtils appUtils_{"Glimmerly", nullptr};
+    CAppUtils* savedAppUtils_ = nullptr;
+    bool importerStarted_ = false;
+};
+
+TEST_F(FolderScanTest, ListsOnlyTheAcceptedExtensions) {
+    for (const char* name : {"b.JPG", "a.bmp", "C.jpg", "readme.txt", "x.jpeg", "pic.tif", ".jpg",
+                             "ab.jp", "photo.BMP.txt", "a.b.jpg"}) {
+        Touch(name);
+    }
+    ASSERT_EQ(mkdir(folder_.PathOf("holiday.jpg").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(folder_.PathOf("real").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(folder_.PathOf("real").c_str(), folder_.PathOf("linked.jpg").c_str()), 0);
+    EXPECT_EQ(ScanSorted(),
+              (std::vector<std::string>{".jpg", "a.b.jpg", "a.bmp", "b.JPG", "C.jpg"}));
+}
+
+TEST_F(FolderScanTest, TheImporterAddsItsTypesInTheirPlace) {
+    for (const char* name : {"b.JPG", "a.bmp", "C.jpg", "readme.txt", "x.jpeg", "pic.tif", "d.png",
+                             "e.GIF", "f.pct", "g.pbs", "h.sgi", "i.tiff"}) {
+        Touch(name);
+    }
+    StartImporter();
+    EXPECT_EQ(ScanSorted(), (std::vector<std::string>{"a.bmp", "b.JPG", "C.jpg", "d.png", "e.GIF",
+                                                      "f.pct", "g.pbs", "h.sgi", "pic.tif"}));
+}
+
+TEST_F(FolderScanTest, LeavesTheProgramFolderCurrent) {
+    Touch("a.jpg");
+    ScanSorted();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    EXPECT_EQ(std::string(cwd), folder_.folder());
+}
+
+TEST_F(FolderScanTest, EscapeHeldListsNothing) {
+    Touch("a.jpg");
+    folder_.desk().HoldKey(27);
+    EXPECT_TRUE(ScanSorted().empty());
+}
+
+TEST_F(FolderScanTest, AFolderThatCannotBeEnteredGives6) {
+    folder_.SetProgramPath(folder_.PathOf("gone/glimmerly"));
+    EXPECT_TRUE(ScanSorted(resNotFound).empty());
+}
+
+TEST_F(FolderScanTest, APathTooLongForAFileSpecIsLeftOut) {
+    // A deep program folder whose own path fits, so that a long name does not.
+    std::string deep = folder_.folder();
+    while (deep.size() < 200) {
+        deep += "/dddddddddddddddddddd";
+        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+    }
+    folder_.SetProgramPath(deep + "/glimmerly");
+    const std::string fits(258 - deep.size() - 1 - 4, 'f');
+    const std::string tooLong(fits + "g");
+    ASSERT_TRUE(WriteWholeFile(deep + "/" + fits + ".jpg", "x", 1));
+    ASSERT_TRUE(WriteWholeFile(deep + "/" + tooLong + ".jpg", "x", 1));
+    CFileSpArray list(8, 8, 1.0f);
+    ASSERT_EQ(ScanProgramFolder(&list), resOK);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(std::string(list.At(0).path), deep + "/" + fits + ".jpg");
+    EXPECT_EQ(std::strlen(list.At(0).path), 258u);
+}
+
+TEST_F(FolderScanTest, AListThatCannotGrowEndsTheScanWith9) {
+    Touch("a.jpg");
+    Touch("b.jpg");
+    CFileSpArray list(1, 0, 1.0f);
+    EXPECT_EQ(ScanProgramFolder(&list), resNoMemory);
+    EXPECT_EQ(list.Count(), 1u);
+}
+
+// ---- Embedded images -------------------------------------------------------
+
+class EmbeddedImagesTest : public FolderScanTest {
+protected:
+    void TearDown() override {
+        for (const std::string& path : written_) {
+            unlink(path.c_str());
+        }
+        FolderScanTest::TearDown();
+    }
+    void UseStore(const std::vector<int>& ids) {
+        std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
+        for (int id : ids) {
+            std::string body = "image " + std::to_string(id);
+            blobs.emplace_back(id, std::vector<uint8_t>(body.begin(), body.end()));
+        }
+        const std::string store = folder_.PathOf("store.zip");
+        ASSERT_TRUE(testing_support::WriteEmbeddedStore(store, blobs));
+        folder_.desk().SetEmbeddedStorePath(store);
+    }
+    std::vector<std::string> Contents(const CFileSpArray& list) {
+        std::vector<std::string> contents;
+        for (const std::string& path : Paths(list)) {
+            written_.push_back(path);
+            std::string content;
+            EXPECT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
+            contents.push_back(content);
+        }
+        return contents;
+    }
+    std::vector<std::string> written_;
+};
+
+TEST_F(EmbeddedImagesTest, ArePlayedFromTheHighestIdDown) {
+    UseStore({0, 1, 2});
+    CFileSpArray list(8, 8, 1.0f);
+    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
+    SortFileSps(list);
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"image 2", "image 1", "image 0"}));
+    for (const std::string& path : Paths(list)) {
+        EXPECT_EQ(path.substr(path.size() - 4), ".jpg");
+    }
+}
+
+TEST_F(EmbeddedImagesTest, StopAtTheFirstMissingId) {
+    UseStore({0, 1, 3});
+    CFileSpArray list(8, 8, 1.0f);
+    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
+    SortFileSps(list);
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"image 1", "image 0"}));
+}
+
+TEST_F(EmbeddedImagesTest, NoIdZeroListsNothing) {
+    UseStore({1, 2});
+    CFileSpArray list(8, 8, 1.0f);
+    EXPECT_EQ(LoadEmbeddedImages(&list), resOK);
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST_F(EmbeddedImagesTest, AListThatCannotGrowDropsTheRestWithoutAFailure) {
+    UseStore({0, 1, 2});
+    CFileSpArray list(2, 0, 1.0f);
+    EXPECT_EQ(LoadEmbeddedImages(&list), resOK);
+    EXPECT_EQ(list.Count(), 2u);
+    Contents(list);
+}
+
+}  // namespace
