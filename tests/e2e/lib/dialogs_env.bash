@@ -1,0 +1,84 @@
+# Dialog helpers for the end-to-end tests, on top of show_env.bash: find a
+# dialog by its caption, wait for it to close, and keep screenshots of it.
+# Source show_env.bash first.
+
+# Prints the id of the visible window titled exactly NAME, waiting up to
+# SECONDS for it; status 1 when it never appeared.
+wait_window() {
+    local name=$1 seconds=$2 i id
+    for i in $(seq 1 $((seconds * 10))); do
+        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Status 0 once no visible window is titled NAME (within SECONDS).
+wait_window_gone() {
+    local name=$1 seconds=$2 i
+    for i in $(seq 1 $((seconds * 10))); do
+        if [ -z "$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null || true)" ]; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# Geometry of a window as "X Y W H" (screen pixels).
+window_geometry() {
+    local x y w h
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    x=$X y=$Y w=$WIDTH h=$HEIGHT
+    echo "$x $y $w $h"
+}
+
+# Screenshot of one window's area into FILE; a copy goes to
+# $GLIMMERLY_E2E_SHOTS when that is set, for people to look at.
+window_shot() {
+    local id=$1 file=$2 x y w h
+    read -r x y w h < <(window_geometry "$id")
+    shot "$E2E_WORK/screen.png"
+    "$CONVERT" "$E2E_WORK/screen.png" -crop "${w}x${h}+${x}+${y}" +repage "$file"
+    keep_shot "$file"
+}
+
+keep_shot() {
+    if [ -n "${GLIMMERLY_E2E_SHOTS:-}" ]; then
+        mkdir -p "$GLIMMERLY_E2E_SHOTS"
+        cp "$1" "$GLIMMERLY_E2E_SHOTS/"
+    fi
+}
+
+# Types TEXT over the contents of the focused edit box.
+type_over() {
+    xdotool key --delay 50 ctrl+a
+    xdotool type --delay 50 "$1"
+}
+
+# Four little-endian bytes of the file from OFFSET, as hex "00 00 a0 40".
+bytes_at() {
+    od -An -tx1 -j "$2" -N "$3" "$1" | tr -s ' ' | sed 's/^ //; s/ $//'
+}
+
+# Waits up to SECONDS for the show to end, in this shell (a command
+# substitution could not reap it); SHOW_STATUS is its exit status.
+# Status 1 when it was still running.
+wait_show_exit() {
+    local seconds=$1 i
+    SHOW_STATUS=""
+    for i in $(seq 1 $((seconds * 10))); do
+        if ! kill -0 "$SHOW_PID" 2>/dev/null; then
+            SHOW_STATUS=0
+            wait "$SHOW_PID" || SHOW_STATUS=$?
+            SHOW_PID=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
