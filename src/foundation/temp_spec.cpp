@@ -1,5 +1,6 @@
 #include "foundation/temp_spec.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,15 +54,23 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
     } else if (errno != EEXIST) {
         return LastFolderErrnoResult();
     }
-    // Trust the folder only if it is ours alone and not a link to elsewhere.
+    // Check the very folder the name leads to: a link or a non-folder under
+    // our name is refused, not followed. A path-only descriptor needs no
+    // permission on the folder itself.
+    int folder = open(out, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        return (errno == ELOOP || errno == ENOTDIR) ? resNoPermission : LastFolderErrnoResult();
+    }
+    ResultCode result = resOK;
     struct stat info;
-    if (lstat(out, &info) != 0) {
-        return LastFolderErrnoResult();
+    if (fstat(folder, &info) != 0) {
+        result = LastFolderErrnoResult();
+    } else if (!S_ISDIR(info.st_mode) || info.st_uid != uid || (info.st_mode & 077) != 0) {
+        // Only a folder that is ours alone can hold names others cannot plant.
+        result = resNoPermission;
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != uid || (info.st_mode & 077) != 0) {
-        return resNoPermission;
-    }
-    return resOK;
+    close(folder);
+    return result;
 }
 
 ResultCode MakeTempSpec(CFileSp& spec) {

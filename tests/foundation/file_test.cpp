@@ -173,6 +173,23 @@ TEST_F(FileTest, NoAccessModeCanBeSizedButNotReadOrWritten) {
     EXPECT_EQ(Content("none"), "12345");
 }
 
+TEST_F(FileTest, SizesBeyond32BitsFailInsteadOfWrapping) {
+    Put("huge", "");
+    // Sparse: no data blocks are written.
+    ASSERT_EQ(truncate(scratch.PathOf("huge").c_str(), (off_t{5} << 30) + 7), 0);
+    CFile file(SpecFor("huge"));
+    ASSERT_EQ(file.Open(kOpenRead), resOK);
+    uint32_t value = 99;
+    EXPECT_NE(file.GetSize(value), resOK);
+    EXPECT_EQ(value, 0u);
+    EXPECT_NE(file.SetPosition(kFromEnd, 0), resOK);
+    ASSERT_EQ(file.SetPosition(kFromStart, 0x7FFFFFFF), resOK);
+    ASSERT_EQ(file.SetPosition(kFromCurrent, 0x7FFFFFFF), resOK);
+    EXPECT_NE(file.SetPosition(kFromCurrent, 2), resOK);  // would pass 0xFFFFFFFF
+    EXPECT_EQ(file.GetPosition(value), resOK);
+    EXPECT_EQ(value, 0xFFFFFFFEu);
+}
+
 TEST_F(FileTest, ClosedFileOperationsReportAnInvalidHandle) {
     Put("c", "x");
     CFile file(SpecFor("c"));
