@@ -19,11 +19,7 @@ dialog=$(wait_window "Glimmerly Preferences" 10) || fail "Tab did not open the P
 sleep 0.5
 window_shot "$dialog" "$E2E_WORK/prefs_dialog.png"
 read -r dx dy dw dh < <(window_geometry "$dialog")
-# Centred on the 1024 x 768 screen (within a pixel of the halves).
-[ $(( (1024 - dw) / 2 - dx )) -le 1 ] && [ $(( dx - (1024 - dw) / 2 )) -le 1 ] ||
-    fail "dialog not centred horizontally: x $dx width $dw"
-[ $(( (768 - dh) / 2 - dy )) -le 1 ] && [ $(( dy - (768 - dh) / 2 )) -le 1 ] ||
-    fail "dialog not centred vertically: y $dy height $dh"
+centred_on_screen "$dx" "$dy" "$dw" "$dh" || fail "dialog not centred: $dx,$dy ${dw}x$dh"
 [ ! -e "$show/prefs.dat" ] || fail "prefs.dat exists before any OK"
 
 # The focus starts on OK; the tab order is OK, Cancel, the two boxes, then

@@ -82,3 +82,17 @@ wait_show_exit() {
     done
     return 1
 }
+
+# Fraction (0..1) of the W x H region at X,Y of FILE that is dark (text).
+dark_fraction() {
+    "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -threshold 50% -negate \
+        -format "%[fx:mean]" info:
+}
+
+# Status 0 when a window of width W and height H at X,Y sits in the middle
+# of the 1024 x 768 screen (within a pixel of the halves).
+centred_on_screen() {
+    local x=$1 y=$2 w=$3 h=$4
+    local dx=$(( x - (1024 - w) / 2 )) dy=$(( y - (768 - h) / 2 ))
+    [ "${dx#-}" -le 1 ] && [ "${dy#-}" -le 1 ]
+}
