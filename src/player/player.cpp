@@ -32,6 +32,10 @@ ImPoint CPlayer::CentredPosition(const ImRect& outer, int32_t width, int32_t hei
 }
 
 ResultCode CPlayer::Start(plat::Window main) {
+    // A show starts once; a second start would orphan the first's objects.
+    if (screenImage != nullptr || imageList != nullptr || slideTimer != nullptr) {
+        return resBadState;
+    }
     mainWindow = main;
     const ImRect client = FromWinRect(plat::GetClientRect(main));
     screenWidth = client.Width();

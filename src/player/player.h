@@ -41,7 +41,7 @@ public:
     // success (also when the image window cannot be created: that is
     // reported in a message box), 9 when an object or its storage cannot be
     // made or the first image cannot be shown, 24 when there is nothing to
-    // show, or the list builders' own codes (6, 9).
+    // show, or the list builders' own codes (6, 9); 15 when called again.
     ResultCode Start(plat::Window mainWindow);
 
     // The Play command: menu bar away, showing on, one image on.

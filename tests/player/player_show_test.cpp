@@ -99,6 +99,7 @@ TEST_F(PlayerShowTest, StartsWithTheFirstPictureAndItsWindowAndTimer) {
     EXPECT_EQ(timer().imageCount, 3);
     EXPECT_EQ(timer().showEnabled, 1);
     EXPECT_EQ(player.imageList->Count(), 3u);
+    EXPECT_EQ(player.Start(show_->mainWindow()), resBadState);  // once only
     // The first picture is painted whole, without a reveal.
     show_->desk().Advance(1);
     EXPECT_EQ(OnScreen(), 0);
