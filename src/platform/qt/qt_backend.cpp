@@ -70,6 +70,13 @@ QApplication* EnsureApplication(int& argc, char** argv) {
     return app;
 }
 
+void RaiseWindow(QWidget* window) {
+    // The offscreen platform has no stacking and says so on every call.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window->raise();
+    }
+}
+
 QtBackend::QtBackend() : timerHost_(std::make_unique<QtTimerHost>(this)) {
     desktop_.kind = QtWindow::Kind::Desktop;
     desktop_.className = "#desktop";

@@ -297,6 +297,9 @@ private:
     int modalDepth_ = 0;
 };
 
+// Brings a top-level window to the front where the platform can.
+void RaiseWindow(QWidget* window);
+
 // The application object: made on first use, kept for the process.
 QApplication* EnsureApplication(int& argc, char** argv);
 

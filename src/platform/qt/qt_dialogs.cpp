@@ -147,6 +147,9 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
     dialog->setWindowTitle(QString::fromStdString(dialogTemplate.caption));
     dialog->setFixedSize(DluToPixelsX(dialogTemplate.width, base),
                          DluToPixelsY(dialogTemplate.height, base));
+    // Made now so that its frame is known (where the platform tells it
+    // before showing) when the procedure centres it.
+    dialog->winId();
 
     bool defaultChosen = false;
     QWidget* previous = nullptr;
@@ -199,7 +202,7 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
         dialog->setWindowModality(Qt::ApplicationModal);
         w->visible = true;
         dialog->show();
-        dialog->raise();
+        RaiseWindow(dialog);
         dialog->activateWindow();
         if (systemFocus && firstTabStop != nullptr) {
             firstTabStop->setFocus(Qt::TabFocusReason);
@@ -241,6 +244,9 @@ plat::Window QtBackend::GetDialogItem(plat::Window dialog, int id) {
     QtWindow* w = Resolve(dialog);
     if (w == nullptr || w->kind != QtWindow::Kind::Dialog) {
         return nullptr;
+    }
+    if (id == -1) {
+        return nullptr;   // the "no id" of labels names nothing
     }
     for (QtWindow* child : w->children) {
         if (child->kind == QtWindow::Kind::Control && child->controlId == id) {

@@ -34,7 +34,7 @@ int QtBackend::MessageBox(const plat::MessageBoxSpec& spec) {
     QObject::connect(&box, &QMessageBox::finished, [&finished] { finished = true; });
     box.show();
     if (spec.setForeground || spec.taskModal) {
-        box.raise();
+        RaiseWindow(&box);
         box.activateWindow();
     }
     RunNestedLoop([&box, &finished] { return finished || !box.isVisible(); });

@@ -56,6 +56,11 @@ QIcon IconFrom(const plat::Backend::Icon* icon) {
     return QIcon(QPixmap::fromImage(image.copy()));
 }
 
+QMargins FrameMarginsOf(QWidget* window) {
+    QWindow* handle = window->windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
 }  // namespace
 
 QMenuBar* BuildMenuBar(QtBackend* backend, QtWindow* w, const QtMenu& menu, QWidget* parent);
@@ -154,7 +159,7 @@ void QtBackend::LayoutTopLevel(QtWindow* w) {
 
 void QtBackend::ShowAndWait(QtWindow* w) {
     w->host->show();
-    w->host->raise();
+    RaiseWindow(w->host);
     if (modalDepth_ == 0) {
         w->host->activateWindow();
     }
@@ -350,9 +355,11 @@ plat::WinRect QtBackend::GetWindowRect(plat::Window window) {
         return ToWinRect(QRect(origin, QSize(w->rect.Width(), w->rect.Height())));
     }
     case QtWindow::Kind::Dialog:
-        // Before it is shown the window system has not framed it yet.
-        return ToWinRect(w->dialogWidget->isVisible() ? w->dialogWidget->frameGeometry()
-                                                      : w->dialogWidget->geometry());
+        if (w->dialogWidget->isVisible()) {
+            return ToWinRect(w->dialogWidget->frameGeometry());
+        }
+        // Not shown yet: the frame as far as the window system tells it now.
+        return ToWinRect(w->dialogWidget->geometry().marginsAdded(FrameMarginsOf(w->dialogWidget)));
     case QtWindow::Kind::Control:
         return ToWinRect(QRect(ClientOriginOnScreen(w), w->control->size()));
     }
@@ -422,11 +429,9 @@ void QtBackend::MoveWindow(plat::Window window, int32_t x, int32_t y, int32_t wi
         break;
     case QtWindow::Kind::Dialog: {
         QWidget* d = w->dialogWidget;
-        QSize extra;
-        if (d->isVisible()) {
-            extra = d->frameGeometry().size() - d->size();
-        }
-        d->move(x, y);
+        const QSize extra = d->isVisible() ? d->frameGeometry().size() - d->size()
+                                           : d->geometry().marginsAdded(FrameMarginsOf(d)).size() - d->size();
+        d->move(x, y);   // a window's position is its frame's
         d->resize(std::max(width - extra.width(), 1), std::max(height - extra.height(), 1));
         return;
     }

@@ -1,0 +1,286 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/qt/qt_dialog_units.h"
+#include "qt_test_env.h"
+
+namespace qttest {
+namespace {
+
+using plat::ControlKind;
+using plat::MsgType;
+
+plat::DialogTemplate PrefsLike() {
+    plat::DialogTemplate t;
+    t.name = "Prefs";
+    t.caption = "Glimmerly Preferences";
+    t.width = 266;
+    t.height = 158;
+    t.controls = {
+        {1, ControlKind::DefPushButton, "OK", 206, 138, 50, 14},
+        {2, ControlKind::DefPushButton, "Cancel", 141, 138, 50, 14},
+        {-1, ControlKind::Label, "Show Images for", 21, 10, 57, 8},
+        {1000, ControlKind::Edit, "", 79, 8, 28, 14},
+        {-1, ControlKind::Label, "seconds", 111, 10, 27, 8},
+        {1001, ControlKind::Edit, "", 79, 26, 28, 14},
+        {1002, ControlKind::CheckBox, "Fade for", 36, 28, 40, 10},
+        {1007, ControlKind::CheckBox, "Remember settings", 36, 136, 76, 10},
+    };
+    return t;
+}
+
+// What the dialog procedure saw, and what it should do on commands.
+struct DialogScript {
+    std::vector<plat::Message> messages;
+    bool visibleAtInit = true;
+    std::function<void(plat::Window, const plat::Message&)> onInit;
+    std::function<bool(plat::Window, uint32_t)> onCommand;   // true: handled
+};
+DialogScript* gScript = nullptr;
+
+bool ScriptedProc(plat::Window dialog, const plat::Message& message) {
+    gScript->messages.push_back(message);
+    if (message.type == MsgType::InitDialog) {
+        gScript->visibleAtInit = plat::GetWindowRect(dialog).Width() > 0 &&
+                                 qobject_cast<QWidget*>(QApplication::activeWindow()) != nullptr &&
+                                 QApplication::activeWindow()->windowTitle() == "Glimmerly Preferences";
+        if (gScript->onInit) gScript->onInit(dialog, message);
+        return true;
+    }
+    if (message.type == MsgType::Command && gScript->onCommand) {
+        return gScript->onCommand(dialog, message.wParam);
+    }
+    return false;
+}
+
+class QtDialogs : public QtDesk {
+protected:
+    void SetUp() override {
+        QtDesk::SetUp();
+        main_ = MakeMainWindow(&mainRecorder_);
+        gScript = &script_;
+    }
+    void TearDown() override {
+        gScript = nullptr;
+        QtDesk::TearDown();
+    }
+    // The open template dialog widget.
+    static QDialog* OpenDialog() {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QDialog*>(top); d != nullptr && d->isVisible()) {
+                return d;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<uint32_t> Commands() const {
+        std::vector<uint32_t> ids;
+        for (const plat::Message& m : script_.messages) {
+            if (m.type == MsgType::Command) ids.push_back(m.wParam);
+        }
+        return ids;
+    }
+    Recorder mainRecorder_;
+    DialogScript script_;
+    plat::Window main_ = nullptr;
+};
+
+TEST_F(QtDialogs, TemplateBuildsItsControlsInOrderWithTextsIdsAndPlaces) {
+    struct Seen {
+        QString caption;
+        QSize size;
+        QStringList texts;
+        QList<int> lefts;
+        QString defaultButton;
+        QStringList tabOrder;
+    } seen;
+    script_.onInit = [](plat::Window dialog, const plat::Message&) {
+        plat::EditSetSelection(plat::GetDialogItem(dialog, 1000), 0, 1000);
+        plat::EditReplaceSelection(plat::GetDialogItem(dialog, 1000), "5.0");
+        plat::ButtonSetCheck(plat::GetDialogItem(dialog, 1002), 1);
+    };
+    Later(50, [&seen] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        seen.caption = d->windowTitle();
+        seen.size = d->size();
+        for (QObject* child : d->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w == nullptr) continue;
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) seen.texts << b->text();
+            if (auto* l = qobject_cast<QLabel*>(w)) seen.texts << l->text();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) seen.texts << "[" + e->text() + "]";
+            seen.lefts << w->x();
+            if (auto* p = qobject_cast<QPushButton*>(w); p && p->isDefault()) seen.defaultButton = p->text();
+        }
+        // Tab order from the focus (the first tab stop) on.
+        QWidget* at = QApplication::focusWidget();
+        for (int i = 0; i < 6 && at != nullptr; ++i) {
+            if (auto* b = qobject_cast<QAbstractButton*>(at)) seen.tabOrder << b->text();
+            else if (qobject_cast<QLineEdit*>(at)) seen.tabOrder << "edit";
+            at = at->nextInFocusChain();
+            while (at != nullptr && at->focusPolicy() == Qt::NoFocus) at = at->nextInFocusChain();
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(d->focusWidget(), &enter);
+    });
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        if (id == 1) {
+            plat::EndDialog(dialog, 1);
+        }
+        return id == 1;
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 1);
+    EXPECT_EQ(seen.caption, "Glimmerly Preferences");
+    EXPECT_EQ(seen.texts, (QStringList{"OK", "Cancel", "Show Images for", "[5.0]", "seconds", "[]",
+                                       "Fade for", "Remember settings"}));
+    ASSERT_EQ(seen.lefts.size(), 8);
+    // Dialog units scale with the font: the OK button's left is 206/4
+    // average characters in.
+    const qtb::DialogBaseUnits base = qtb::BaseUnitsOf(qtb::DialogFont(8));
+    EXPECT_EQ(seen.size, QSize(qtb::DluToPixelsX(266, base), qtb::DluToPixelsY(158, base)));
+    EXPECT_EQ(seen.lefts[0], qtb::DluToPixelsX(206, base));
+    EXPECT_EQ(seen.lefts[3], qtb::DluToPixelsX(79, base));
+    EXPECT_EQ(seen.defaultButton, "OK");
+    EXPECT_EQ(seen.tabOrder, (QStringList{"OK", "Cancel", "edit", "edit", "Fade for", "Remember settings"}));
+    ASSERT_FALSE(script_.messages.empty());
+    EXPECT_EQ(script_.messages.front().type, MsgType::InitDialog);
+    EXPECT_FALSE(script_.visibleAtInit);   // init comes before the dialog shows
+    EXPECT_EQ(Commands(), (std::vector<uint32_t>{1}));
+}
+
+TEST_F(QtDialogs, ControlOperationsReadAndWriteTheControls) {
+    struct Read {
+        std::string line;
+        int lineCount = -1;
+        std::string cut;
+        int checked = -1;
+        int unchecked = -1;
+    } read;
+    script_.onInit = [&read](plat::Window dialog, const plat::Message&) {
+        plat::Window edit = plat::GetDialogItem(dialog, 1001);
+        plat::EditSetSelection(edit, 0, 1000);
+        plat::EditReplaceSelection(edit, "2.0");
+        plat::EditSetSelection(edit, 0, 1000);
+        plat::EditReplaceSelection(edit, "150.0");   // replaces, not appends
+        char buffer[64];
+        read.lineCount = plat::EditGetLine(edit, 0, buffer, sizeof buffer);
+        read.line = buffer;
+        char small[4];
+        plat::EditGetLine(edit, 0, small, sizeof small);
+        read.cut = small;
+        plat::ButtonSetCheck(plat::GetDialogItem(dialog, 1007), 1);
+        read.checked = plat::ButtonGetCheck(plat::GetDialogItem(dialog, 1007));
+        read.unchecked = plat::ButtonGetCheck(plat::GetDialogItem(dialog, 1002));
+        EXPECT_EQ(plat::GetDialogItem(dialog, 4242), nullptr);
+        EXPECT_EQ(plat::GetDialogItem(dialog, -1), nullptr);   // labels have no id
+        plat::EndDialog(dialog, 7);                             // ends before it shows
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 7);
+    EXPECT_EQ(read.line, "150.0");
+    EXPECT_EQ(read.lineCount, 5);
+    EXPECT_EQ(read.cut, "150");
+    EXPECT_EQ(read.checked, 1);
+    EXPECT_EQ(read.unchecked, 0);
+}
+
+TEST_F(QtDialogs, EscAndTheCloseBoxSendCancelWhichTheProcedureMayIgnore) {
+    // Like About: only command 1 ends it.
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        if (id == 1) plat::EndDialog(dialog, 1);
+        return id == 1;
+    };
+    Later(30, [] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &esc);
+        d->close();
+        d->reject();
+    });
+    Later(80, [] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);   // still open
+        // Enter in an edit box is the default button.
+        auto* edit = d->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+        QCoreApplication::sendEvent(edit, &enter);
+    });
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 1);
+    EXPECT_EQ(Commands(), (std::vector<uint32_t>{2, 2, 2, 1}));
+}
+
+TEST_F(QtDialogs, ButtonsAndCheckBoxesSendTheirIds) {
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        if (id == 2) plat::EndDialog(dialog, 2);
+        return id == 2;
+    };
+    Later(30, [] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        for (auto* box : d->findChildren<QCheckBox*>()) {
+            if (box->text() == "Fade for") box->click();
+        }
+        for (auto* button : d->findChildren<QPushButton*>()) {
+            if (button->text() == "Cancel") button->click();
+        }
+    });
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
+    EXPECT_EQ(Commands(), (std::vector<uint32_t>{1002, 2}));
+}
+
+TEST_F(QtDialogs, TheShowGoesOnBehindTheDialog) {
+    Recorder& image = NewRecorder();
+    plat::Window child = MakeChild(main_, &image, 0, 0, 1024, 768);
+    ASSERT_TRUE(plat::SetTimer(child, 0, 20));
+    script_.onInit = [](plat::Window dialog, const plat::Message&) {
+        // Centred as the app does it.
+        const plat::WinRect desk = plat::GetWindowRect(plat::DesktopWindow());
+        const plat::WinRect r = plat::GetWindowRect(dialog);
+        plat::MoveWindow(dialog, desk.left + (desk.Width() / 2 - r.Width() / 2),
+                         desk.top + (desk.Height() / 2 - r.Height() / 2), r.Width(), r.Height(), false);
+    };
+    plat::WinRect placed;
+    Later(200, [&placed] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        const QRect g = d->frameGeometry();
+        placed = plat::WinRect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &esc);
+    });
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        plat::EndDialog(dialog, id);
+        return true;
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
+    EXPECT_GE(image.Count(MsgType::Timer), 4);
+    EXPECT_EQ(placed.left + placed.right, 1024);   // centred (to a pixel)
+    EXPECT_LE(std::abs(placed.top + placed.bottom - 768), 1);
+}
+
+TEST_F(QtDialogs, AQuitEndsTheDialogAndStaysForTheMainLoop) {
+    Later(30, [] { plat::PostQuit(4); });
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 0);
+    plat::Message message;
+    int code = 0;
+    while (plat::GetMessage(message, &code)) {
+        plat::DispatchMessage(message);
+    }
+    EXPECT_EQ(code, 4);
+}
+
+TEST_F(QtDialogs, NoProcedureOrEmptyTemplateCannotBeCreated) {
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, nullptr), -1);
+    plat::DialogTemplate empty;
+    EXPECT_EQ(plat::DialogBox(empty, main_, ScriptedProc), -1);
+}
+
+}  // namespace
+}  // namespace qttest

@@ -1,0 +1,249 @@
+#include <QKeyEvent>
+#include <QMenuBar>
+
+#include "qt_test_env.h"
+#include "platform/qt/qt_widgets.h"
+
+namespace qttest {
+namespace {
+
+using plat::MsgType;
+
+class QtWindows : public QtDesk {};
+
+TEST_F(QtWindows, MainWindowIsPlacedAsAskedWithTheClientOnTheScreen) {
+    Recorder& main = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(plat::ScreenRect(), (plat::WinRect{0, 0, 1024, 768}));
+    EXPECT_EQ(plat::GetWindowRect(window), (plat::WinRect{-4, -44, 1028, 768}));
+    EXPECT_EQ(plat::GetClientRect(window), (plat::WinRect{0, 0, 1024, 768}));
+    const plat::WinPoint origin = plat::ClientToScreen(window, plat::WinPoint{0, 0});
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(main.Count(MsgType::Create), 1);
+
+    // The real window covers the screen, the client area exactly it.
+    qtb::QtWindow* w = Backend().Resolve(window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->host->geometry(), QRect(0, 0, 1024, 768));
+    EXPECT_EQ(w->client->mapTo(w->host, QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_EQ(w->client->size(), QSize(1024, 768));
+    // The menu bar sits above the screen.
+    EXPECT_LT(w->menuBar->mapTo(w->host, QPoint(0, w->menuBar->height())).y(), 1);
+}
+
+TEST_F(QtWindows, AltBringsTheMenuBarDownAndMovingBackHidesIt) {
+    Recorder& main = NewRecorder();
+    Recorder& image = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    plat::Window child = MakeChild(window, &image, 0, 0, 1024, 768);
+    ASSERT_NE(child, nullptr);
+    qtb::QtWindow* w = Backend().Resolve(window);
+    qtb::QtWindow* c = Backend().Resolve(child);
+
+    for (int key : {Qt::Key_Alt, Qt::Key_Alt}) {   // a second Alt moves nothing more
+        QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier);
+        QCoreApplication::sendEvent(c->client, &press);
+    }
+    EXPECT_EQ(plat::GetWindowRect(window), (plat::WinRect{-4, -4, 1028, 808}));
+    EXPECT_EQ(plat::GetWindowRect(child), (plat::WinRect{0, 40, 1024, 808}));
+    EXPECT_EQ(c->client->mapTo(w->host, QPoint(0, 0)), QPoint(0, 40));
+    const QRect bar(w->menuBar->mapTo(w->host, QPoint(0, 0)), w->menuBar->size());
+    EXPECT_GE(bar.top(), 0);
+    EXPECT_EQ(bar.bottom() + 1, 40);   // right above the picture
+    EXPECT_EQ(bar.left(), 0);
+    EXPECT_EQ(bar.width(), 1024);
+    // Alt is not a key down for the program.
+    Drain();
+    EXPECT_EQ(image.Count(MsgType::KeyDown), 0);
+
+    // What the player does to hide it again.
+    plat::MoveWindow(window, -4, -44, 1032, 812, false);
+    EXPECT_EQ(plat::GetWindowRect(window), (plat::WinRect{-4, -44, 1028, 768}));
+    EXPECT_EQ(c->client->mapTo(w->host, QPoint(0, 0)), QPoint(0, 0));
+
+    QKeyEvent f10(QEvent::KeyPress, Qt::Key_F10, Qt::NoModifier);
+    QCoreApplication::sendEvent(c->client, &f10);
+    EXPECT_EQ(plat::GetWindowRect(window).top, -4);
+}
+
+TEST_F(QtWindows, KeysArriveAsVirtualKeysAndCtrlLettersTranslate) {
+    Recorder& main = NewRecorder();
+    Recorder& image = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    plat::Window child = MakeChild(window, &image, 0, 0, 1024, 768);
+    plat::SetFocus(child);
+    qtb::QtWindow* c = Backend().Resolve(child);
+    plat::AccelTable table = plat::CreateAcceleratorTable({{'C', 40003}, {'Q', 40002}});
+
+    struct Sent {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool repeat;
+    };
+    const Sent sent[] = {{Qt::Key_Tab, Qt::NoModifier, false},
+                         {Qt::Key_Left, Qt::NoModifier, false},
+                         {Qt::Key_Left, Qt::NoModifier, true},   // auto-repeat repeats
+                         {Qt::Key_7, Qt::KeypadModifier, false},
+                         {Qt::Key_Question, Qt::ShiftModifier, false},
+                         {Qt::Key_Q, Qt::ControlModifier, false},
+                         {Qt::Key_F, Qt::AltModifier, false}};   // a menu key: not a key down
+    for (const Sent& s : sent) {
+        QKeyEvent event(QEvent::KeyPress, s.key, s.mods, QString(), s.repeat);
+        QCoreApplication::sendEvent(c->client, &event);
+    }
+    std::vector<uint32_t> keys;
+    plat::Message message;
+    int code = 0;
+    while (Backend().QueuedCount() > 0 && plat::GetMessage(message, &code)) {
+        if (message.type != MsgType::KeyDown) {
+            plat::DispatchMessage(message);
+            continue;
+        }
+        EXPECT_EQ(message.window, child);
+        keys.push_back(message.wParam);
+        if (!plat::TranslateAccelerator(window, table, message)) {
+            plat::DispatchMessage(message);
+        }
+    }
+    EXPECT_EQ(keys, (std::vector<uint32_t>{9, 37, 37, 103, 191, 81}));
+    // Q went to the main window as its command, not to the image window.
+    ASSERT_EQ(main.Count(MsgType::Command), 1);
+    EXPECT_EQ(image.Count(MsgType::KeyDown), 5);
+    EXPECT_EQ(main.Last(MsgType::Command).wParam, 40002u);
+}
+
+TEST_F(QtWindows, MenuCommandsArePostedToTheWindow) {
+    Recorder& main = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    qtb::QtWindow* w = Backend().Resolve(window);
+    QMenu* file = w->menuBar->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QStringList texts;
+    for (QAction* action : file->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"&Play", "-", "&Exit\tCtrl+Q"}));
+    file->actions().value(0)->trigger();
+    Drain();
+    ASSERT_EQ(main.Count(MsgType::Command), 1);
+    EXPECT_EQ(main.Last(MsgType::Command).wParam, 40010u);
+}
+
+TEST_F(QtWindows, PaintsAreCoalescedPerWindowAndComeAfterPostedMessages) {
+    Recorder& main = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    Drain();
+    const int before = main.Count(MsgType::Paint);
+    plat::WinRect a{0, 0, 10, 10}, b{100, 100, 120, 130};
+    plat::InvalidateRect(window, &a, false);
+    plat::InvalidateRect(window, &b, false);
+    plat::Message posted;
+    posted.window = window;
+    posted.type = MsgType::Command;
+    posted.wParam = 7;
+    plat::PostMessage(posted);
+    plat::Message first;
+    int code = 0;
+    ASSERT_TRUE(plat::GetMessage(first, &code));
+    EXPECT_EQ(first.type, MsgType::Command);
+    Drain();
+    EXPECT_EQ(main.Count(MsgType::Paint), before + 1);
+}
+
+TEST_F(QtWindows, TimersTickUntilKilledAndReArmingReplaces) {
+    Recorder& main = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    ASSERT_TRUE(plat::SetTimer(window, 5, 30));
+    ASSERT_TRUE(plat::SetTimer(window, 5, 20));   // one timer, new period
+    const uint32_t start = plat::MilliClock();
+    plat::Message message;
+    int code = 0;
+    int ticks = 0;
+    while (ticks < 3 && plat::GetMessage(message, &code)) {
+        if (message.type == MsgType::Timer) {
+            EXPECT_EQ(message.wParam, 5u);
+            ++ticks;
+        }
+        plat::DispatchMessage(message);
+    }
+    const uint32_t elapsed = plat::MilliClock() - start;
+    EXPECT_GE(elapsed, 55u);
+    EXPECT_LT(elapsed, 1000u);
+    plat::KillTimer(window, 5);
+    Drain();
+    const int counted = main.Count(MsgType::Timer);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 80) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    Drain();
+    EXPECT_EQ(main.Count(MsgType::Timer), counted);
+}
+
+TEST_F(QtWindows, QuitEndsTheLoopWithItsCodeAfterPostedMessages) {
+    Recorder& main = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    Drain();
+    plat::Message posted;
+    posted.window = window;
+    posted.type = MsgType::Command;
+    plat::PostMessage(posted);
+    plat::PostQuit(3);
+    plat::Message message;
+    int code = 0;
+    ASSERT_TRUE(plat::GetMessage(message, &code));
+    EXPECT_EQ(message.type, MsgType::Command);
+    EXPECT_FALSE(plat::GetMessage(message, &code));
+    EXPECT_EQ(code, 3);
+}
+
+TEST_F(QtWindows, SysCloseDestroysChildrenFirstAndForgetsTheHandles) {
+    Recorder& main = NewRecorder();
+    Recorder& image = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    plat::Window child = MakeChild(window, &image, 0, 0, 1024, 768);
+    ASSERT_TRUE(plat::SetTimer(child, 0, 200));
+    plat::Message close;
+    close.window = window;
+    close.type = MsgType::SysClose;
+    plat::DispatchMessage(close);
+    EXPECT_EQ(image.Count(MsgType::Destroy), 1);
+    EXPECT_EQ(main.Count(MsgType::Destroy), 1);
+    // Stale handles are ignored.
+    EXPECT_EQ(plat::GetWindowRect(window), plat::WinRect());
+    EXPECT_EQ(plat::GetDrawContext(child), nullptr);
+    EXPECT_FALSE(plat::SetTimer(child, 0, 200));
+    Drain();
+}
+
+TEST_F(QtWindows, DesktopWindowIsTheScreen) {
+    plat::Window desktop = plat::DesktopWindow();
+    EXPECT_EQ(plat::GetWindowRect(desktop), (plat::WinRect{0, 0, 1024, 768}));
+    plat::WinRect top{0, 0, 20000, 40};
+    plat::InvalidateRect(desktop, &top, true);   // harmless
+    EXPECT_EQ(Backend().QueuedCount(), 0u);
+}
+
+TEST_F(QtWindows, ClicksArriveWithClientPoints) {
+    Recorder& main = NewRecorder();
+    Recorder& image = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    plat::Window child = MakeChild(window, &image, 0, 0, 1024, 768);
+    qtb::QtWindow* c = Backend().Resolve(child);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(30, 40), QPointF(30, 40), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(c->client, &right);
+    EXPECT_TRUE(plat::ButtonEventPending());
+    Drain();
+    EXPECT_FALSE(plat::ButtonEventPending());
+    ASSERT_EQ(image.Count(MsgType::RButtonDown), 1);
+    const plat::Message m = image.Last(MsgType::RButtonDown);
+    EXPECT_EQ(m.point.x, 30);
+    EXPECT_EQ(m.point.y, 40);
+}
+
+}  // namespace
+}  // namespace qttest
