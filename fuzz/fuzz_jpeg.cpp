@@ -15,8 +15,8 @@ namespace {
 
 // Decoding cost grows with the picture whatever the file holds (missing data
 // decodes as flat blocks), so big claims are skipped to keep inputs quick.
-constexpr uint64_t kMaxPixels = 16ull * 1024 * 1024;
-constexpr long kWorkMemoryLimit = 256L * 1024 * 1024;
+constexpr uint64_t kMaxPixels = 1024ull * 1024;
+constexpr long kWorkMemoryLimit = 64L * 1024 * 1024;
 
 }  // namespace
 

@@ -12,14 +12,16 @@ CStreamSource* SourceOf(j_decompress_ptr decompressor) {
 }
 
 void InitSource(j_decompress_ptr decompressor) {
-    SourceOf(decompressor)->startOfFile = TRUE;
+    CStreamSource* source = SourceOf(decompressor);
+    source->startOfFile = TRUE;
+    source->atEnd = FALSE;
 }
 
 boolean FillInputBuffer(j_decompress_ptr decompressor) {
     CStreamSource* source = SourceOf(decompressor);
     uint32_t count = kStreamSourceBufferSize;
     CStreamDescriptor* descriptor = source->descriptor;
-    if (descriptor == nullptr || descriptor->read == nullptr) {
+    if (source->atEnd || descriptor == nullptr || descriptor->read == nullptr) {
         count = 0;
     } else {
         // Only the count matters: a failed read delivers nothing.
@@ -29,6 +31,7 @@ boolean FillInputBuffer(j_decompress_ptr decompressor) {
         }
     }
     if (count == 0) {
+        source->atEnd = TRUE;
         if (source->startOfFile) {
             ERREXIT(decompressor, JERR_INPUT_EMPTY);
         }
@@ -48,12 +51,18 @@ void SkipInputData(j_decompress_ptr decompressor, long count) {
     if (count <= 0) {
         return;
     }
-    jpeg_source_mgr* manager = decompressor->src;
+    CStreamSource* source = SourceOf(decompressor);
+    jpeg_source_mgr* manager = &source->manager;
     size_t remaining = static_cast<size_t>(count);
     while (remaining > manager->bytes_in_buffer) {
         remaining -= manager->bytes_in_buffer;
         // Never suspends; at the end of the data it supplies the fake marker.
         (void)manager->fill_input_buffer(decompressor);
+        if (source->atEnd) {
+            // Nothing is left to skip: keep the marker for the decoder
+            // rather than skipping one fake marker after another.
+            return;
+        }
     }
     manager->next_input_byte += remaining;
     manager->bytes_in_buffer -= remaining;
@@ -80,6 +89,7 @@ void UseStreamSource(j_decompress_ptr decompressor, CStreamDescriptor* descripto
     source->manager.term_source = TermSource;
     source->descriptor = descriptor;
     source->startOfFile = FALSE;
+    source->atEnd = FALSE;
     source->manager.next_input_byte = nullptr;
     source->manager.bytes_in_buffer = 0;
 }

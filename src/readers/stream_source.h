@@ -18,6 +18,9 @@ struct CStreamSource {
     CStreamDescriptor* descriptor;
     JOCTET* buffer;
     boolean startOfFile;
+    // The read function has come back empty: later refills supply the end
+    // marker without asking again.
+    boolean atEnd;
 };
 
 // Installs the source on a decompressor: the record and its buffer come from
@@ -25,5 +28,5 @@ struct CStreamSource {
 // The descriptor is held by address and must outlive the decompression.
 // Running out of data inserts an end-of-image marker after a (silent)
 // warning; a stream that yields no byte at all is the fatal "Empty input
-// file" error.
+// file" error. Skipping past the end stops at that marker.
 void UseStreamSource(j_decompress_ptr decompressor, CStreamDescriptor* descriptor);
