@@ -41,6 +41,11 @@ ResultCode ErrnoResult(int err) {
     return NonZeroResult(MapErrno(err));
 }
 
+// Callers edit spec.path in place; never hand the system an unterminated name.
+bool Terminated(const CFileSp& spec) {
+    return std::memchr(spec.path, '\0', sizeof(spec.path)) != nullptr;
+}
+
 }  // namespace
 
 CFile::CFile(const CFileSp& fileSpec) : spec(fileSpec) {}
@@ -52,6 +57,9 @@ CFile::~CFile() {
 }
 
 ResultCode CFile::Create(const char*, const char*) {
+    if (!Terminated(spec)) {
+        return resBadPath;
+    }
     // Exclusive: an existing name, a dangling link included, gives EEXIST.
     int created = open(spec.path, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (created < 0) {
@@ -64,6 +72,9 @@ ResultCode CFile::Create(const char*, const char*) {
 }
 
 ResultCode CFile::Delete() {
+    if (!Terminated(spec)) {
+        return resBadPath;
+    }
     if (unlink(spec.path) != 0) {
         return LastErrnoResult();
     }
@@ -74,6 +85,9 @@ ResultCode CFile::Open(int32_t openMode) {
     if (isOpen) {
         // Reopening replaces the old descriptor rather than leaking it.
         CFile::Close();
+    }
+    if (!Terminated(spec)) {
+        return resBadPath;
     }
     // Non-blocking so that a pipe planted under a picture's name cannot
     // stall the open; regular files ignore the flag.
@@ -321,6 +335,9 @@ ResultCode CFile::CanOpen() {
 }
 
 ResultCode CFile::CreateFolder() {
+    if (!Terminated(spec)) {
+        return resBadPath;
+    }
     if (mkdir(spec.path, 0777) != 0) {
         return LastFolderErrnoResult();
     }
@@ -328,6 +345,9 @@ ResultCode CFile::CreateFolder() {
 }
 
 ResultCode CFile::DeleteFolder() {
+    if (!Terminated(spec)) {
+        return resBadPath;
+    }
     if (rmdir(spec.path) != 0) {
         return LastFolderErrnoResult();
     }

@@ -49,10 +49,26 @@ void NormalisePath(char* path) {
     path[out] = '\0';
 }
 
-// The file-name part of a path: after its last "/".
-const char* FileNamePart(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    return slash != nullptr ? slash + 1 : path;
+// The file-name part of a path, after its last "/"; `length` gets its
+// length. Bounded by the field, should a caller have left it unterminated.
+const char* FileNamePart(const char (&path)[kFileSpPathCapacity], size_t& length) {
+    size_t total = strnlen(path, kFileSpPathCapacity);
+    size_t start = total;
+    while (start > 0 && path[start - 1] != '/') {
+        --start;
+    }
+    length = total - start;
+    return path + start;
+}
+
+// The last "." of a file name, or null.
+const char* LastDot(const char* name, size_t length) {
+    for (size_t i = length; i > 0; --i) {
+        if (name[i - 1] == '.') {
+            return name + i - 1;
+        }
+    }
+    return nullptr;
 }
 
 void CopyOut(const char* from, size_t length, char* out, size_t capacity) {
@@ -105,10 +121,10 @@ ResultCode CFileSp::Set(const char* name, int16_t, int32_t) {
 }
 
 void CFileSp::GetBaseName(char* out, size_t capacity) const {
-    const char* fileName = FileNamePart(path);
-    const char* dot = std::strrchr(fileName, '.');
-    size_t length = dot != nullptr ? static_cast<size_t>(dot - fileName) : std::strlen(fileName);
-    CopyOut(fileName, length, out, capacity);
+    size_t nameLength = 0;
+    const char* fileName = FileNamePart(path, nameLength);
+    const char* dot = LastDot(fileName, nameLength);
+    CopyOut(fileName, dot != nullptr ? static_cast<size_t>(dot - fileName) : nameLength, out, capacity);
 }
 
 std::string CFileSp::GetBaseName() const {
@@ -118,11 +134,11 @@ std::string CFileSp::GetBaseName() const {
 }
 
 void CFileSp::GetUpperExtension(char* out, size_t capacity) const {
-    const char* dot = std::strrchr(FileNamePart(path), '.');
-    if (dot == nullptr) {
-        dot = "";
-    }
-    CopyOut(dot, std::strlen(dot), out, capacity);
+    size_t nameLength = 0;
+    const char* fileName = FileNamePart(path, nameLength);
+    const char* dot = LastDot(fileName, nameLength);
+    size_t length = dot != nullptr ? nameLength - static_cast<size_t>(dot - fileName) : 0;
+    CopyOut(dot != nullptr ? dot : "", length, out, capacity);
     if (out == nullptr || capacity == 0) {
         return;
     }

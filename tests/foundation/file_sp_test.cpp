@@ -154,4 +154,13 @@ TEST(CFileSp, TextOutputsRespectCapacity) {
     EXPECT_EQ(untouched, 'x');
 }
 
+TEST(CFileSp, UnterminatedPathStaysInsideTheField) {
+    CFileSp spec;
+    std::memset(spec.path, 'a', sizeof(spec.path));
+    spec.path[0] = '/';
+    spec.path[200] = '.';
+    EXPECT_EQ(spec.GetBaseName(), std::string(199, 'a'));
+    EXPECT_EQ(spec.GetUpperExtension(), "." + std::string(sizeof(spec.path) - 201, 'A'));
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "support/program_folder.h"
@@ -321,6 +322,18 @@ TEST_F(FileTest, WritesNeverGoThroughALinkAtTheName) {
     EXPECT_EQ(Content("target"), "original");
     // Reading through a link is fine: picture folders may hold links.
     EXPECT_EQ(viaLink.Open(kOpenRead), resOK);
+}
+
+TEST_F(FileTest, UnterminatedPathIsRefused) {
+    CFileSp spec = SpecFor("x");
+    std::memset(spec.path, 'a', sizeof(spec.path));
+    spec.path[0] = '/';
+    CFile file(spec);
+    EXPECT_EQ(file.Create("", ""), resBadPath);
+    EXPECT_EQ(file.Open(kOpenRead), resBadPath);
+    EXPECT_EQ(file.Delete(), resBadPath);
+    EXPECT_EQ(file.CreateFolder(), resBadPath);
+    EXPECT_EQ(file.DeleteFolder(), resBadPath);
 }
 
 TEST_F(FileTest, DestructorClosesAnOpenFile) {
