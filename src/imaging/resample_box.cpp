@@ -1,5 +1,10 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imaging/resample.h"
 
@@ -34,13 +39,10 @@ struct BoxGeometry {
     uint32_t scale;
 };
 
-// FX > 0 fixes the block width at compile time so the column loop unrolls;
-// FX == 0 takes it from the geometry. Row pointers are fetched once per
-// destination row; positions are 16.16 accumulators, no division.
-template <int FX>
-void BoxSmall(const CImNavigator& source, CImNavigator& destination, const BoxGeometry& g) {
-    const int32_t fx = FX > 0 ? FX : g.fx;
-    const int32_t fy = g.fy;
+// Straight from the blocks: the fallback when there is no memory for the
+// column sums below. Row pointers are fetched once per destination row;
+// positions are 16.16 accumulators, no division.
+void BoxDirect(const CImNavigator& source, CImNavigator& destination, const BoxGeometry& g) {
     const intptr_t stride = source.rowBytes;
     uint64_t yAcc = 0;
     for (int32_t i = 0; i < destination.rows; ++i, yAcc += g.stepY) {
@@ -50,13 +52,70 @@ void BoxSmall(const CImNavigator& source, CImNavigator& destination, const BoxGe
         for (int32_t j = 0; j < destination.columns; ++j, xAcc += g.stepX) {
             const uint8_t* row = top + static_cast<intptr_t>(xAcc >> 16) * 4;
             uint64_t sums = 0;
-            for (int32_t k = 0; k < fy; ++k, row += stride) {
+            for (int32_t k = 0; k < g.fy; ++k, row += stride) {
                 const CImVector* p = reinterpret_cast<const CImVector*>(row);
-                for (int32_t l = 0; l < fx; ++l) {
+                for (int32_t l = 0; l < g.fx; ++l) {
                     sums += Spread(p[l]);
                 }
             }
             d[j] = Average(sums, g.scale);
+        }
+    }
+}
+
+// The fy rows of one band summed down, per source column, into 16-bit lanes
+// in byte order (blue, green, red, fourth); SSE2 adds four pixels at a time.
+void SumDown(const uint8_t* top, intptr_t stride, int32_t fy, int32_t columns, uint64_t* out) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= columns; x += 4) {
+        __m128i low = zero;
+        __m128i high = zero;
+        const uint8_t* p = top + static_cast<intptr_t>(x) * 4;
+        for (int32_t k = 0; k < fy; ++k, p += stride) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            low = _mm_add_epi16(low, _mm_unpacklo_epi8(v, zero));
+            high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2), high);
+    }
+#endif
+    for (; x < columns; ++x) {
+        uint64_t sum = 0;
+        const uint8_t* p = top + static_cast<intptr_t>(x) * 4;
+        for (int32_t k = 0; k < fy; ++k, p += stride) {
+            const uint64_t v = *reinterpret_cast<const CImVector*>(p);
+            sum += (v & 0xFFu) | ((v & 0xFF00u) << 8) | ((v & 0xFF0000u) << 16) |
+                   ((v & 0xFF000000u) << 24);
+        }
+        out[x] = sum;
+    }
+}
+
+// Sums down the band once, then across fx column sums per destination pixel;
+// the same sums as block by block, with far fewer operations.
+void BoxByColumns(const CImNavigator& source, CImNavigator& destination, const BoxGeometry& g,
+                  uint64_t* columnSums) {
+    uint64_t yAcc = 0;
+    for (int32_t i = 0; i < destination.rows; ++i, yAcc += g.stepY) {
+        SumDown(source.RowAt(static_cast<int32_t>(yAcc >> 16)), source.rowBytes, g.fy,
+                source.columns, columnSums);
+        CImVector* d = destination.PixelRow(i);
+        uint64_t xAcc = 0;
+        for (int32_t j = 0; j < destination.columns; ++j, xAcc += g.stepX) {
+            const uint64_t* c = columnSums + (xAcc >> 16);
+            uint64_t sums = 0;
+            for (int32_t l = 0; l < g.fx; ++l) {
+                sums += c[l];
+            }
+            const uint32_t blue = static_cast<uint32_t>(sums & 0xFFFFu);
+            const uint32_t green = static_cast<uint32_t>((sums >> 16) & 0xFFFFu);
+            const uint32_t red = static_cast<uint32_t>((sums >> 32) & 0xFFFFu);
+            const uint32_t fourth = static_cast<uint32_t>(sums >> 48);
+            d[j] = ((blue * g.scale) >> 24) | (((green * g.scale) >> 24) << 8) |
+                   (((red * g.scale) >> 24) << 16) | (((fourth * g.scale) >> 24) << 24);
         }
     }
 }
@@ -122,19 +181,15 @@ bool ResampleBox(const CImNavigator& source, CImNavigator& destination) {
         BoxLarge(source, destination, g);
         return true;
     }
-    switch (g.fx) {
-        case 2:
-            BoxSmall<2>(source, destination, g);
-            break;
-        case 3:
-            BoxSmall<3>(source, destination, g);
-            break;
-        case 4:
-            BoxSmall<4>(source, destination, g);
-            break;
-        default:
-            BoxSmall<0>(source, destination, g);
-            break;
+    // 16-bit lanes hold sums of up to 257 bytes; one column sum per source
+    // column of the band.
+    auto* columnSums =
+        static_cast<uint64_t*>(std::malloc(sizeof(uint64_t) * static_cast<size_t>(sc)));
+    if (columnSums == nullptr) {
+        BoxDirect(source, destination, g);
+        return true;
     }
+    BoxByColumns(source, destination, g, columnSums);
+    std::free(columnSums);
     return true;
 }

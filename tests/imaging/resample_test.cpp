@@ -310,6 +310,55 @@ TEST(ResampleTest, SmoothingMatchesThePlainBilinearDefinition) {
     }
 }
 
+// The plain block average: the fy x fx block at ((i x stepY) >> 16,
+// (j x stepX) >> 16), each byte's sum times floor(16843009 / (fx x fy)) >> 24.
+CImVector PlainBox(const CImage& s, int32_t dc, int32_t dr, int32_t i, int32_t j) {
+    const uint32_t fx = s.width / dc;
+    const uint32_t fy = s.height / dr;
+    const uint32_t stepX = (s.width - fx) * 65536u / (dc - 1);
+    const uint32_t stepY = (s.height - fy) * 65536u / (dr - 1);
+    const uint32_t scale = 16843009u / (fx * fy);
+    const int32_t top = (i * stepY) >> 16;
+    const int32_t left = (j * stepX) >> 16;
+    CImVector out = 0;
+    for (int b = 0; b < 4; ++b) {
+        uint32_t sum = 0;
+        for (uint32_t y = 0; y < fy; ++y) {
+            for (uint32_t x = 0; x < fx; ++x) {
+                sum += (Get(s, top + y, left + x) >> (8 * b)) & 255u;
+            }
+        }
+        out |= ((sum * scale) >> 24) << (8 * b);
+    }
+    return out;
+}
+
+TEST(ResampleTest, BoxReductionMatchesThePlainBlockAverage) {
+    uint32_t state = 777;
+    auto noise = [&state](int32_t, int32_t) {
+        state = state * 1664525u + 1013904223u;
+        return state;
+    };
+    struct Case {
+        int32_t sc, sr, dc, dr;
+    };
+    // Source widths with every remainder of four, blocks from 2 x 2 to 16 x 16
+    // and one of 300 pixels, which sums past the 16-bit lanes.
+    const Case cases[] = {{37, 23, 5, 4},  {100, 60, 7, 9}, {19, 19, 2, 2}, {64, 48, 16, 12},
+                          {38, 30, 4, 15}, {39, 7, 13, 3},  {40, 40, 3, 2}, {600, 10, 2, 2}};
+    for (const Case& k : cases) {
+        auto source = imtest::Make(k.sc, k.sr, noise);
+        CImage destination(CImCreation(k.dc, k.dr));
+        ASSERT_TRUE(destination.Resample(*source, 1));
+        for (int32_t i = 0; i < k.dr; ++i) {
+            for (int32_t j = 0; j < k.dc; ++j) {
+                ASSERT_EQ(Get(destination, i, j), PlainBox(*source, k.dc, k.dr, i, j))
+                    << k.sc << "x" << k.sr << " -> " << k.dc << "x" << k.dr << " at " << i << "," << j;
+            }
+        }
+    }
+}
+
 TEST(BilinearScaleTest, ReadsRowsAtTheGivenStrideOnly) {
     // A 3 x 3 buffer whose rows are 5 pixels apart; the padding must not show.
     std::vector<CImVector> buffer(5 * 3, 0xFFFFFFFFu);
