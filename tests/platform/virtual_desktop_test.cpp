@@ -271,6 +271,56 @@ TEST_F(PlatformTest, DialogControlsAreReadAndSetByTheHandler) {
     EXPECT_EQ(record.shownRect, (plat::WinRect{368, 320, 656, 448}));  // 288 x 128, centred
 }
 
+TEST_F(PlatformTest, EditControlOperationsBehaveLikeTheDesktops) {
+    plat::Window main = MakeMain();
+    desk().QueueDialogHandler([](plat::VirtualDialog& d) {
+        plat::Window edit = plat::GetDialogItem(d.Handle(), 1000);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(plat::GetDialogItem(d.Handle(), 4242), nullptr);
+        struct Case {
+            const char* before;
+            int start, end;
+            const char* insert;
+            const char* after;
+        };
+        for (const Case& c : {Case{"5.0", 0, 1000, "12", "12"}, Case{"abc", 1, 1, "x", "axbc"},
+                              Case{"abc", 2, 0, "", "c"}, Case{"abc", 0, -1, "z", "z"}}) {
+            d.SetText(1000, c.before);
+            plat::EditSetSelection(edit, c.start, c.end);
+            plat::EditReplaceSelection(edit, c.insert);
+            EXPECT_EQ(d.Text(1000), c.after);
+        }
+        char line[3] = {'?', '?', '?'};
+        d.SetText(1000, "12345");
+        EXPECT_EQ(plat::EditGetLine(edit, 0, line, sizeof(line)), 2);
+        EXPECT_STREQ(line, "12");
+        char wide[16];
+        d.SetText(1000, "a\r\nbc");
+        EXPECT_EQ(plat::EditGetLine(edit, 1, wide, sizeof(wide)), 2);
+        EXPECT_STREQ(wide, "bc");
+        EXPECT_EQ(plat::EditGetLine(edit, 2, wide, sizeof(wide)), 0);
+        EXPECT_STREQ(wide, "");
+        d.PressOk();
+    });
+    EXPECT_EQ(plat::DialogBox(OkTemplate("Edit"), main, OkOnlyProc), 1);
+}
+
+TEST_F(PlatformTest, AQuitWhileADialogIsUpEndsItAndStaysPending) {
+    plat::Window main = MakeMain();
+    desk().ScriptAction(500, [] { plat::PostQuit(0); });
+    desk().QueueDialogHandler([](plat::VirtualDialog& d) {
+        d.Advance(1000);
+        EXPECT_EQ(d.Desktop().NowMs(), 500u);  // the loop stopped at the request
+        EXPECT_TRUE(d.Desktop().QuitPending());
+    });
+    EXPECT_EQ(plat::DialogBox(OkTemplate("Prefs"), main, OkOnlyProc), 0);
+    plat::Message message;
+    int code = -1;
+    while (plat::GetMessage(message, &code)) plat::DispatchMessage(message);
+    EXPECT_EQ(desk().LastStop(), plat::VirtualDesktop::StopReason::Quit);
+    EXPECT_EQ(code, 0);
+}
+
 TEST_F(PlatformTest, AcceleratorsReachTheMainWindowWhileAChildHasTheFocus) {
     plat::Window main = MakeMain();
     plat::Window image = MakeChild(main, 0, 0, 1024, 768);

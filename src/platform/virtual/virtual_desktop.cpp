@@ -596,7 +596,7 @@ bool VirtualDesktop::TakeDueInput(Message& message) {
             if (event.key == vk::kMenu || event.key == vk::kF10) {
                 Window main = MainWindow();
                 if (VWindow* w = Find(main)) {
-                    if (w->y == -44) {
+                    if (w->y == -44 && modal_.empty()) {
                         MoveWindow(main, w->x, w->y + 40, w->width, w->height, false);
                     }
                 }

@@ -32,12 +32,14 @@
 // Input. Scripted keys go to the focus window when they fall due; the key
 // (and Ctrl, when asked) counts as held while its message is the current one.
 // Alt (18) and F10 are taken by the desktop: with the main window's top at
-// -44 they move it down 40 pixels, as the desktop backend does. While a
-// modal dialog is up, clicks on other windows are dropped.
+// -44 they move it down 40 pixels, as the desktop backend does (not while a
+// modal dialog is up). While a modal dialog is up, clicks on other windows
+// are dropped and the desktop's loop translates no accelerators.
 //
 // Dialogs. DialogBox builds a VirtualDialog from the template (6 x 13 pixels
 // per 4 x 8 dialog units), places it at the owner's top-left + (10, 10),
-// sends InitDialog, then calls the first queued handler whose name matches.
+// sends InitDialog, then calls the first queued handler whose name matches
+// (a dialog ended during InitDialog takes none).
 // With no handler, or when the handler leaves the dialog open, Cancel
 // (command 2) is pressed; a dialog still open after that ends with 0 and is
 // recorded as forced. FailNextDialogs(n) makes creation fail (-1).
