@@ -1,5 +1,6 @@
 #include "player/image_list.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -50,7 +51,7 @@ ResultCode LoadEmbeddedImages(CFileSpArray* list) {
     }
     const uint8_t* bytes = nullptr;
     size_t size = 0;
-    for (int id = 0; id >= 0 && plat::FindEmbeddedResource(kEmbeddedType, id, &bytes, &size); ++id) {
+    for (int id = 0; id < INT_MAX && plat::FindEmbeddedResource(kEmbeddedType, id, &bytes, &size); ++id) {
         if (bytes == nullptr) {
             continue;  // found but nothing to read: left out
         }

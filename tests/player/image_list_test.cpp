@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,10 +266,12 @@ TEST_F(FolderScanTest, AListThatCannotGrowEndsTheScanWith9) {
 
 class EmbeddedImagesTest : public FolderScanTest {
 protected:
+    void SetUp() override {
+        FolderScanTest::SetUp();
+        tempDir_ = std::make_unique<testing_support::ScopedTempDir>(folder_.PathOf("tmp"));
+    }
     void TearDown() override {
-        for (const std::string& path : written_) {
-            unlink(path.c_str());
-        }
+        tempDir_.reset();
         FolderScanTest::TearDown();
     }
     void UseStore(const std::vector<int>& ids) {
@@ -284,14 +287,14 @@ protected:
     std::vector<std::string> Contents(const CFileSpArray& list) {
         std::vector<std::string> contents;
         for (const std::string& path : Paths(list)) {
-            written_.push_back(path);
+            EXPECT_EQ(path.rfind(folder_.PathOf("tmp/"), 0), 0u) << path;
             std::string content;
             EXPECT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
             contents.push_back(content);
         }
         return contents;
     }
-    std::vector<std::string> written_;
+    std::unique_ptr<testing_support::ScopedTempDir> tempDir_;
 };
 
 TEST_F(EmbeddedImagesTest, ArePlayedFromTheHighestIdDown) {

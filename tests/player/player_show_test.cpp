@@ -332,18 +332,14 @@ TEST_F(PlayerShowTest, EmbeddedPicturesPlayFromTheHighestIdDown) {
     AddPictures(1);  // the folder is not looked at
     StartWithoutFade();
     EXPECT_EQ(show_->player().imageList->Count(), 3u);
-    std::vector<std::string> temporary;
     for (uint32_t i = 0; i < show_->player().imageList->Count(); ++i) {
-        temporary.emplace_back(show_->player().imageList->At(i).path);
+        EXPECT_EQ(std::string(show_->player().imageList->At(i).path).rfind(show_->folder().PathOf("tmp/"), 0), 0u);
     }
     show_->desk().Advance(1);
     EXPECT_EQ(OnScreen(), 2);
     const Run run = RunFor(30000);
     EXPECT_EQ(Pictures(run), (std::vector<int>{1, 0}));
     EXPECT_EQ(run.quitMs, 15000u);
-    for (const std::string& path : temporary) {
-        unlink(path.c_str());
-    }
 }
 
 TEST_F(PlayerShowTest, DamagedPicturesNeverStopTheShow) {

@@ -1,5 +1,6 @@
 #include "support/player_show.h"
 
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -132,6 +133,24 @@ bool NearColour(uint32_t a, uint32_t b, int slack) {
     return true;
 }
 
+ScopedTempDir::ScopedTempDir(const std::string& folder) {
+    const char* value = std::getenv("TMPDIR");
+    hadValue_ = value != nullptr;
+    if (hadValue_) {
+        savedValue_ = value;
+    }
+    mkdir(folder.c_str(), 0700);
+    setenv("TMPDIR", folder.c_str(), 1);
+}
+
+ScopedTempDir::~ScopedTempDir() {
+    if (hadValue_) {
+        setenv("TMPDIR", savedValue_.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
 std::vector<std::pair<int, uint64_t>>& ShowHarness::HandledKeys() {
     static std::vector<std::pair<int, uint64_t>> keys;
     return keys;
@@ -145,6 +164,7 @@ bool& ShowHarness::RefuseImageWindow() {
 ShowHarness::ShowHarness() {
     HandledKeys().clear();
     RefuseImageWindow() = false;
+    tempDir_ = std::make_unique<ScopedTempDir>(folder_.PathOf("tmp"));
     savedAppUtils_ = gAppUtils;
     appUtils_ = std::make_unique<CAppUtils>("Glimmerly", nullptr);
     gAppUtils = appUtils_.get();
@@ -171,6 +191,7 @@ ShowHarness::~ShowHarness() {
     player_.reset();
     gAppUtils = savedAppUtils_;
     appUtils_.reset();
+    tempDir_.reset();
 }
 
 bool ShowHarness::AddFile(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -52,8 +52,23 @@ std::vector<uint8_t> SolidBmp(int width, int height, uint32_t rgb);
 // True when every channel of the two 0x..RRGGBB values is within `slack`.
 bool NearColour(uint32_t a, uint32_t b, int slack = 6);
 
+// Points TMPDIR at a folder of the test's own for its life, so that
+// temporary files of test programs running side by side never meet.
+class ScopedTempDir {
+public:
+    explicit ScopedTempDir(const std::string& folder);
+    ~ScopedTempDir();
+
+    ScopedTempDir(const ScopedTempDir&) = delete;
+    ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+private:
+    bool hadValue_ = false;
+    std::string savedValue_;
+};
+
 // Everything a show needs on the in-memory desktop: the pretend program
-// folder (its desktop installed), gAppUtils, an "ImageClass" procedure that
+// folder (its desktop installed) with its own temporary folder, gAppUtils, an "ImageClass" procedure that
 // drives the player as the app's does for timers and paints, and a main
 // window placed as start-up places it (-4, -44, 1032 x 812: client area
 // 1024 x 768 at the screen's origin).
@@ -88,6 +103,7 @@ public:
 
 private:
     FakeProgramFolder folder_;
+    std::unique_ptr<ScopedTempDir> tempDir_;
     std::unique_ptr<CAppUtils> appUtils_;
     CAppUtils* savedAppUtils_ = nullptr;
     plat::Menu menuBar_ = nullptr;
