@@ -131,7 +131,7 @@ private:
         }
         const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())));
         const QByteArray format = FormatForExtension(QFileInfo(name).suffix().toUpper());
-        if (format.isEmpty() || !supported_.contains(format)) {
+        if (format.isEmpty() || !supported_.contains(format) || !QFileInfo(name).isFile()) {
             return false;
         }
         reader.setFileName(name);

@@ -1,0 +1,245 @@
+// The Qt importer through the program's importer front, on the in-memory
+// desktop (the importer does not need the desktop backend).
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "platform/qt/qt_importer.h"
+#include "readers/importer.h"
+#include "support/virtual_fixture.h"
+
+namespace {
+
+// A GIF of 2-bit indices written as literal codes (a clear code before the
+// table would widen the codes): small and exact, which Qt cannot write.
+QByteArray MakeGif(int width, int height, const std::vector<QRgb>& palette4,
+                   const std::vector<int>& indices) {
+    QByteArray out("GIF89a");
+    auto put16 = [&out](int v) {
+        out.append(static_cast<char>(v & 0xFF));
+        out.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    put16(width);
+    put16(height);
+    out.append(static_cast<char>(0x81));   // global table of 4 entries
+    out.append('\0');
+    out.append('\0');
+    for (QRgb c : palette4) {
+        out.append(static_cast<char>(qRed(c)));
+        out.append(static_cast<char>(qGreen(c)));
+        out.append(static_cast<char>(qBlue(c)));
+    }
+    out.append(',');
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    out.append('\0');
+    out.append('\x02');   // minimum code size
+    std::vector<int> codes;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i % 2 == 0) codes.push_back(4);   // clear
+        codes.push_back(indices[i]);
+    }
+    codes.push_back(5);   // end
+    QByteArray data;
+    uint32_t bits = 0;
+    int count = 0;
+    for (int code : codes) {
+        bits |= static_cast<uint32_t>(code) << count;
+        count += 3;
+        while (count >= 8) {
+            data.append(static_cast<char>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    if (count > 0) data.append(static_cast<char>(bits & 0xFF));
+    for (int at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        out.append(static_cast<char>(block.size()));
+        out.append(block);
+    }
+    out.append('\0');
+    out.append(';');
+    return out;
+}
+
+uint32_t Crc32(const QByteArray& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char ch : bytes) {
+        crc ^= static_cast<uint8_t>(ch);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+class QtImporterTest : public VirtualDesktopTest {
+protected:
+    void SetUp() override {
+        VirtualDesktopTest::SetUp();
+        ASSERT_TRUE(dir_.isValid());
+        desk().SetImporter(CreateQtImporter());
+        ASSERT_TRUE(StartQuickTime());
+    }
+    void TearDown() override {
+        StopQuickTime();
+        VirtualDesktopTest::TearDown();
+    }
+    std::string Write(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path.toStdString();
+    }
+    std::string Save(const QString& name, const QImage& image, const char* format) {
+        const QString path = QDir(dir_.path()).filePath(name);
+        EXPECT_TRUE(image.save(path, format)) << name.toStdString();
+        return path.toStdString();
+    }
+    // Draws through the front into a buffer with a wider stride than needed.
+    std::vector<uint32_t> Draw(const std::string& path, int width, int height, bool* ok) {
+        const int strideWords = width + 3;
+        std::vector<uint32_t> buffer(static_cast<size_t>(strideWords) * height, 0x12345678u);
+        *ok = DrawWithQuickTime(reinterpret_cast<uint8_t*>(buffer.data()), width, height,
+                                strideWords * 4, nullptr, path.c_str());
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels.push_back(buffer[y * strideWords + x] & 0xFFFFFFu);
+        ReleaseQuickTimeDrawing();
+        return pixels;
+    }
+    QTemporaryDir dir_;
+};
+
+QImage Quadrants(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x < w / 2 ? (y < h / 2 ? 0xFF0000 : 0x00FF00)
+                                           : (y < h / 2 ? 0x0000FF : 0xFFFFFF));
+    return image;
+}
+
+TEST_F(QtImporterTest, PngAndTiffReportTheirSizeAndDrawTheirPixels) {
+    const QImage picture = Quadrants(6, 4);
+    for (const auto& [name, format] : {std::pair<QString, const char*>{"a.png", "png"},
+                                       {"b.TIF", "tiff"}, {"c.tiff", "tiff"}}) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string path = Save(name, picture, format);
+        plat::WinRect bounds;
+        ASSERT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
+        EXPECT_EQ(bounds, (plat::WinRect{0, 0, 6, 4}));
+        bool ok = false;
+        const std::vector<uint32_t> pixels = Draw(path, 6, 4, &ok);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(pixels[0], 0xFF0000u);
+        EXPECT_EQ(pixels[5], 0x0000FFu);
+        EXPECT_EQ(pixels[3 * 6], 0x00FF00u);
+        EXPECT_EQ(pixels[3 * 6 + 5], 0xFFFFFFu);
+    }
+}
+
+TEST_F(QtImporterTest, GifDrawsItsPaletteColours) {
+    const std::string path =
+        Write("g.gif", MakeGif(3, 2, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF}, {1, 2, 3, 3, 2, 1}));
+    plat::WinRect bounds;
+    ASSERT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
+    EXPECT_EQ(bounds, (plat::WinRect{0, 0, 3, 2}));
+    bool ok = false;
+    EXPECT_EQ(Draw(path, 3, 2, &ok),
+              (std::vector<uint32_t>{0xFF0000, 0x00FF00, 0x0000FF, 0x0000FF, 0x00FF00, 0xFF0000}));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(QtImporterTest, TransparentPixelsComeOutOverBlack) {
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 255, 255, 0));
+    image.setPixel(1, 0, qRgba(200, 100, 50, 255));
+    const std::string path = Save("t.png", image, "png");
+    bool ok = false;
+    EXPECT_EQ(Draw(path, 2, 1, &ok), (std::vector<uint32_t>{0x000000, 0xC86432}));
+    EXPECT_TRUE(ok);
+}
+
+TEST_F(QtImporterTest, FilesNoPluginReadsFailCleanly) {
+    QByteArray png;
+    {
+        QFile file(QString::fromStdString(Save("ok.png", Quadrants(64, 64), "png")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        png = file.readAll();
+    }
+    QByteArray hugeHeader = png;   // IHDR claiming 100000 x 100000, CRC made right
+    for (int i = 0; i < 2; ++i) {
+        const uint32_t side = 100000;
+        for (int b = 0; b < 4; ++b)
+            hugeHeader[16 + 4 * i + b] = static_cast<char>((side >> (24 - 8 * b)) & 0xFF);
+    }
+    const uint32_t crc = Crc32(hugeHeader.mid(12, 17));
+    for (int b = 0; b < 4; ++b) hugeHeader[29 + b] = static_cast<char>((crc >> (24 - 8 * b)) & 0xFF);
+
+    const std::string cases[] = {
+        Write("garbage.png", QByteArray("this is not a picture at all")),
+        Write("empty.png", QByteArray()),
+        Write("huge.png", hugeHeader),
+        Write("png-inside.gif", png),     // no sniffing into another decoder
+        Write("picture.xyz", png),        // no plugin for the extension
+        Write("noextension", png),
+        Write("picture.pct", png),        // a type without a plugin here
+        QDir(dir_.path()).filePath("missing.png").toStdString(),
+    };
+    for (const std::string& path : cases) {
+        SCOPED_TRACE(path);
+        plat::WinRect bounds{1, 2, 3, 4};
+        EXPECT_FALSE(GetQuickTimeBounds(bounds, path.c_str()));
+        bool ok = true;
+        Draw(path, 4, 4, &ok);
+        EXPECT_FALSE(ok);
+    }
+}
+
+TEST_F(QtImporterTest, ATruncatedPngHasBoundsButDoesNotDraw) {
+    QImage noise(200, 200, QImage::Format_RGB32);
+    uint32_t seed = 1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    QFile file(QString::fromStdString(Save("whole.png", noise, "png")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const std::string path = Write("cut.png", whole.left(whole.size() / 2));   // inside the pixel data
+    plat::WinRect bounds;
+    ASSERT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
+    EXPECT_EQ(bounds, (plat::WinRect{0, 0, 200, 200}));
+    bool ok = true;
+    Draw(path, 200, 200, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(QtImporterTest, APathLongerThan255CharactersFails) {
+    const QString longName = QString(300 - dir_.path().size() - 5, QLatin1Char('p')) + ".png";
+    const std::string path = QDir(dir_.path()).filePath(longName).toStdString();
+    ASSERT_EQ(path.size(), 300u);
+    // A file system may refuse the name itself; it must fail either way.
+    QImage(2, 2, QImage::Format_RGB32).save(QString::fromStdString(path), "png");
+    plat::WinRect bounds;
+    EXPECT_FALSE(GetQuickTimeBounds(bounds, path.c_str()));
+    bool ok = true;
+    Draw(path, 2, 2, &ok);
+    EXPECT_FALSE(ok);
+}
+
+TEST_F(QtImporterTest, ABufferTooSmallForItsWidthIsRefused) {
+    const std::string path = Save("q.png", Quadrants(4, 4), "png");
+    std::vector<uint32_t> buffer(16);
+    EXPECT_FALSE(DrawWithQuickTime(reinterpret_cast<uint8_t*>(buffer.data()), 4, 4, 12, nullptr,
+                                   path.c_str()));
+    EXPECT_FALSE(DrawWithQuickTime(nullptr, 4, 4, 16, nullptr, path.c_str()));
+}
+
+}  // namespace

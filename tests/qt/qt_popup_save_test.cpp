@@ -1,0 +1,204 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "qt_test_env.h"
+
+namespace qttest {
+namespace {
+
+class QtPopups : public QtDesk {};
+
+QMenu* OpenMenu() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* menu = qobject_cast<QMenu*>(top); menu != nullptr && menu->isVisible()) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(QtPopups, TrackingReturnsThePickedIdOrZero) {
+    plat::Window main = MakeMainWindow(&NewRecorder());
+    plat::Menu popup = plat::CreatePopupMenu({{1, "Forward"}, {2, "Back"}, {3, "Pause"}, {9, "Stop Player"}});
+    QStringList texts;
+    QPoint at;
+    Later(30, [&texts, &at] {
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        at = menu->pos();
+        for (QAction* action : menu->actions()) texts << action->text();
+        menu->actions().value(2)->trigger();
+        menu->hide();
+    });
+    EXPECT_EQ(plat::TrackPopupMenu(popup, plat::WinPoint{200, 150}, main), 3u);
+    EXPECT_EQ(texts, (QStringList{"Forward", "Back", "Pause", "Stop Player"}));
+    EXPECT_EQ(at, QPoint(200, 150));
+
+    Later(30, [] {
+        QMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        menu->hide();   // dismissed
+    });
+    EXPECT_EQ(plat::TrackPopupMenu(popup, plat::WinPoint{10, 10}, main), 0u);
+    plat::DestroyMenu(popup);
+    EXPECT_EQ(plat::TrackPopupMenu(popup, plat::WinPoint{10, 10}, main), 0u);   // stale
+}
+
+QFileDialog* OpenFileDialog() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QFileDialog*>(top); d != nullptr && d->isVisible()) {
+            return d;
+        }
+    }
+    return nullptr;
+}
+
+void Type(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+    static_cast<QDialog*>(dialog)->accept();   // as the Save button does
+}
+
+TEST_F(QtPopups, SaveDialogRunsTheHookAddsTheExtensionAndKeepsARefusedName) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    plat::Window main = MakeMainWindow(&NewRecorder());
+    const QString saved = QDir::currentPath();
+
+    plat::SaveFileRequest request;
+    request.owner = main;
+    request.filter = {{"HTML files", "*.htm;*.html"}};
+    request.defaultExtension = "htm";
+    request.initialFolder = folder.path().toStdString();
+    request.fileName = "Untitled";
+    std::vector<std::string> offered;
+    plat::WinRect centred;
+    request.hook = [&](plat::Window dialog, plat::SaveHookEvent event, const std::string& path) {
+        if (event == plat::SaveHookEvent::InitDone) {
+            const plat::WinRect r = plat::GetWindowRect(dialog);
+            plat::MoveWindow(dialog, (1024 - r.Width()) >> 1, (768 - r.Height()) >> 1, r.Width(),
+                             r.Height(), false);
+            centred = plat::GetWindowRect(dialog);
+            return true;
+        }
+        offered.push_back(path);
+        return path.find("refused") == std::string::npos;
+    };
+    QString initialName;
+    QString initialFolder;
+    QStringList filters;
+    Later(50, [&] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_NE(d, nullptr);
+        initialFolder = d->directory().absolutePath();
+        filters = d->nameFilters();
+        initialName = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        Type(d, "refused");
+    });
+    Later(150, [] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_NE(d, nullptr);   // still open after the refusal
+        Type(d, "show");
+    });
+    uint32_t error = 99;
+    ASSERT_TRUE(plat::GetSaveFileName(request, &error));
+    EXPECT_EQ(error, 0u);
+    const std::string expected = QDir(folder.path()).filePath("show.htm").toStdString();
+    EXPECT_EQ(request.fileName, expected);
+    EXPECT_EQ(offered, (std::vector<std::string>{
+                           QDir(folder.path()).filePath("refused.htm").toStdString(), expected}));
+    EXPECT_EQ(initialName, "Untitled");
+    EXPECT_EQ(QDir(initialFolder), QDir(folder.path()));
+    EXPECT_EQ(filters, (QStringList{"HTML files (*.htm *.html)"}));
+    EXPECT_EQ(centred.left, (1024 - centred.Width()) >> 1);
+    EXPECT_EQ(centred.top, (768 - centred.Height()) >> 1);
+    // The chosen file's folder is the current one now.
+    EXPECT_EQ(QDir(QDir::currentPath()), QDir(folder.path()));
+    QDir::setCurrent(saved);
+}
+
+TEST_F(QtPopups, SaveDialogCancelIsNoError) {
+    plat::Window main = MakeMainWindow(&NewRecorder());
+    plat::SaveFileRequest request;
+    request.owner = main;
+    request.fileName = "x";
+    Later(50, [] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_NE(d, nullptr);
+        d->reject();
+    });
+    uint32_t error = 99;
+    EXPECT_FALSE(plat::GetSaveFileName(request, &error));
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(request.fileName, "x");
+}
+
+TEST_F(QtPopups, MessageBoxesWaitForOkAndTakeADefaultCaption) {
+    plat::Window main = MakeMainWindow(&NewRecorder());
+    QString title, text;
+    Later(50, [&title, &text] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QDialog*>(top); box != nullptr && box->isVisible()) {
+                title = box->windowTitle();
+                text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+                box->accept();
+            }
+        }
+    });
+    plat::MessageBoxSpec spec;
+    spec.owner = main;
+    spec.text = "Failed in Creating Child Window";
+    spec.icon = plat::MessageIcon::Error;
+    EXPECT_EQ(plat::MessageBox(spec), 1);
+    EXPECT_EQ(title, "Error");
+    EXPECT_EQ(text, "Failed in Creating Child Window");
+}
+
+TEST_F(QtPopups, WaitCursorIsSetAndGivenBack) {
+    EXPECT_EQ(plat::SetCursor(plat::CursorKind::Wait), plat::CursorKind::Arrow);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(plat::SetCursor(plat::CursorKind::Arrow), plat::CursorKind::Wait);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtPopups, SmallQueriesAnswerSensibly) {
+    std::string path;
+    ASSERT_TRUE(plat::ProgramPath(path));
+    EXPECT_NE(path.find("test_qt"), std::string::npos);
+    EXPECT_GT(plat::ScreenDepth(), 0);
+    EXPECT_FALSE(plat::OpenWebAddress(""));
+    EXPECT_FALSE(plat::KeyToggled(plat::vk::kCapital));   // no X server to ask
+    EXPECT_FALSE(plat::MouseButtonsSwapped());
+    const uint32_t a = plat::MilliClock();
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 20) {
+    }
+    const uint32_t b = plat::MilliClock();
+    EXPECT_GE(b - a, 19u);
+    EXPECT_LT(b - a, 500u);
+}
+
+TEST_F(QtPopups, KeyPollingFallsBackToTheKeyEventsSeen) {
+    plat::Window main = MakeMainWindow(&NewRecorder());
+    qtb::QtWindow* w = Backend().Resolve(main);
+    EXPECT_FALSE(plat::KeyDownNow(plat::vk::kControl));
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QCoreApplication::sendEvent(w->client, &ctrl);
+    EXPECT_TRUE(plat::KeyDownNow(plat::vk::kControl));
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QCoreApplication::sendEvent(w->client, &up);
+    EXPECT_FALSE(plat::KeyDownNow(plat::vk::kControl));
+}
+
+}  // namespace
+}  // namespace qttest
