@@ -132,7 +132,7 @@ TEST_F(PlayerShowTest, OnePictureNeverEndsByItself) {
 TEST_F(PlayerShowTest, ManualMovesReachTheScreenAtTheNextTick) {
     struct Case {
         const char* name;
-        std::vector<std::pair<uint32_t, char>> moves;  // (ms, 'A'dvance / 'B'ack / 'P'ause / 'R'esume)
+        std::vector<std::pair<uint32_t, char>> moves;  // (ms, 'A'dvance / 'B'ack / 'F'irst / 'P'ause / 'R'esume)
         std::vector<int> pictures;
         uint64_t quitMs;
     } cases[] = {
@@ -143,6 +143,11 @@ TEST_F(PlayerShowTest, ManualMovesReachTheScreenAtTheNextTick) {
          {1, 2},
          15200},
         {"a manual advance keeps the running stopwatch", {{2050, 'A'}}, {1, 2}, 10000},
+        {"First Image before any pass shows the first again", {{7050, 'F'}}, {1, 0, 1, 2}, 22200},
+        {"First Image after a pass ends the show",
+         {{10050, 'A'}, {10100, 'B'}, {12050, 'F'}},
+         {1, 2},
+         12200},
         {"paused thirty seconds, then the next tick advances",
          {{1050, 'P'}, {31050, 'R'}},
          {1, 2},
@@ -159,6 +164,7 @@ TEST_F(PlayerShowTest, ManualMovesReachTheScreenAtTheNextTick) {
                 if (kind == 'B') timer().StepBack();
                 if (kind == 'P') timer().paused = 1;
                 if (kind == 'R') timer().paused = 0;
+                if (kind == 'F') timer().GoFirst();
             });
         }
         const Run run = RunFor(60000);
