@@ -39,7 +39,20 @@ protected:
             ASSERT_TRUE(WriteWholeFile(program.PathOf(names[i]), bytes.data(), bytes.size()));
         }
     }
-    plat::VirtualDesktop& desk() { return program.desk(); }
+    // The desktop the program runs on: the folder's own, or a fresh one for
+    // a second start (the first run's windows outlive its player).
+    plat::VirtualDesktop& desk() { return current_ != nullptr ? *current_ : program.desk(); }
+    void StartAfresh(plat::VirtualDesktop& next) {
+        next.SetProgramPath(program.programPath());
+        plat::InstallBackend(&next);
+        current_ = &next;
+    }
+    void TearDown() override {
+        if (current_ != nullptr) {
+            plat::InstallBackend(&program.desk());
+            current_ = nullptr;
+        }
+    }
 
     // Something to do at a moment of the run (ms of virtual time from now).
     void At(uint32_t ms, std::function<void()> action) { desk().ScriptAction(ms, std::move(action)); }
@@ -72,6 +85,9 @@ protected:
     }
 
     FakeProgramFolder program;
+
+private:
+    plat::VirtualDesktop* current_ = nullptr;
 };
 
 TEST_F(ShowCommandsTest, PreferencesFromTheMenuSetsTheRecordAndTheTimer) {
@@ -136,7 +152,9 @@ TEST_F(ShowCommandsTest, TheNextStartLoadsRememberedSettings) {
     EXPECT_EQ(fade, 0.5f);
     EXPECT_EQ(saved[17], 1);
 
-    // Second start on the same desktop and folder.
+    // Second start, beside the same prefs.dat.
+    plat::VirtualDesktop second;
+    StartAfresh(second);
     At(300, [] {
         EXPECT_EQ(gPlayer->prefs.secondsPerImage, 10.0f);
         EXPECT_EQ(gPlayer->prefs.fadeSeconds, 0.5f);
@@ -157,7 +175,7 @@ TEST_F(ShowCommandsTest, TheNextStartLoadsRememberedSettings) {
         EXPECT_EQ(Timer().fadeSeconds, 0.5f);
     });
     EXPECT_TRUE(RunProgram(1000));
-    EXPECT_EQ(desk().Dialogs().size(), 2u);
+    EXPECT_EQ(desk().Dialogs().size(), 1u);
 }
 
 TEST_F(ShowCommandsTest, ExitWhilePausedEndsTheProgram) {
