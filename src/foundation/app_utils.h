@@ -42,8 +42,9 @@ public:
     const char* Name() const { return name; }
     bool Alive() const { return alive != 0; }
 
-private:
     uint8_t reserved = 0;
+
+private:
     uint8_t inputEnabled = 1;
     uint8_t alive = 1;
     char name[kNameSize] = {};
