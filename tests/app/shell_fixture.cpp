@@ -23,6 +23,11 @@ plat::Window RefusingDesktop::CreateWindow(const plat::WindowSpec& spec) {
     return plat::VirtualDesktop::CreateWindow(spec);
 }
 
+plat::AccelTable RefusingDesktop::CreateAcceleratorTable(
+    const std::vector<plat::Accelerator>& entries) {
+    return refuseAccelerators ? nullptr : plat::VirtualDesktop::CreateAcceleratorTable(entries);
+}
+
 constexpr uint32_t ShellTest::kColours[3];
 
 void ShellTest::SetUp() {

@@ -10,19 +10,22 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/virtual/virtual_desktop.h"
 
 class CPlayer;
 class CSlideTimer;
 
-// Refuses to create windows of one class, as a desktop out of resources
-// would.
+// Refuses to create windows of one class, or accelerator tables, as a
+// desktop out of resources would.
 class RefusingDesktop : public plat::VirtualDesktop {
 public:
     using plat::VirtualDesktop::VirtualDesktop;
     plat::Window CreateWindow(const plat::WindowSpec& spec) override;
+    plat::AccelTable CreateAcceleratorTable(const std::vector<plat::Accelerator>& entries) override;
     std::string refusedClass;
+    bool refuseAccelerators = false;
 };
 
 class ShellTest : public ::testing::Test {

@@ -134,6 +134,23 @@ TEST_F(StartupTest, ImageWindowRefusedStillRunsTheLoop) {
     EXPECT_EQ(desk().MainWindow(), nullptr);
 }
 
+TEST_F(StartupTest, MissingAcceleratorsAreReportedAndTheShowRunsWithoutThem) {
+    AddThreePictures();
+    desk().refuseAccelerators = true;
+    bool alive = false;
+    desk().ScriptKey(plat::vk::Letter('Q'), 100, true);
+    desk().ScriptAction(200, [&] { alive = desk().MainWindow() != nullptr; });
+    desk().ScriptKey(plat::vk::kEscape, 300);
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    ASSERT_EQ(desk().MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk().MessageBoxes()[0].text, "MDI: Load Accel failure!");
+    EXPECT_EQ(desk().MessageBoxes()[0].caption, "Error");
+    EXPECT_NE(desk().MessageBoxes()[0].owner, nullptr);
+    // Ctrl+Q is an ordinary key now; Esc ends the show.
+    EXPECT_TRUE(alive);
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+}
+
 TEST_F(StartupTest, ShowOfThreePicturesPlaysToItsEnd) {
     AddThreePictures();
     uint32_t seen[3] = {};
