@@ -154,6 +154,31 @@ TEST_F(StoreTest, HostileSizesAreRefusedWithoutHugeAllocations) {
     EXPECT_TRUE(Set(store).empty());
 }
 
+TEST_F(StoreTest, AnyDamagedByteLeavesOnlyIntactBlobs) {
+    const Bytes p0 = Picture(0, 40), p1 = Picture(1, 25);
+    Bytes zip = MakeZip({{"RT_RCDATA/0", p0}, {"RT_RCDATA/1", p1}});
+    Bytes file = Bytes(16, 0x55);
+    file.insert(file.end(), zip.begin(), zip.end());
+    const std::string path = dir + "/damaged";
+    for (size_t at = 16; at < file.size(); ++at) {
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0xFF}}) {
+            if (file[at] == value) continue;
+            Bytes damaged = file;
+            damaged[at] = value;
+            Write("damaged", damaged);
+            plat::EmbeddedStore store(path);
+            const uint8_t* data;
+            size_t size;
+            if (store.Find("RT_RCDATA", 0, &data, &size)) {
+                ASSERT_EQ(Bytes(data, data + size), p0) << at;
+            }
+            if (store.Find("RT_RCDATA", 1, &data, &size)) {
+                ASSERT_EQ(Bytes(data, data + size), p1) << at;
+            }
+        }
+    }
+}
+
 class VirtualStoreTest : public VirtualDesktopTest {};
 
 TEST_F(VirtualStoreTest, BackendFindsResourcesOfTheProgramOrTheChosenFile) {
