@@ -40,6 +40,6 @@ wait_window_gone "About Glimmerly" 5 || fail "Enter did not close the About box"
 keys Down
 wait_region_colour 412 374 200 100 10C020 0 6 || fail "keys did not reach the show after About"
 keys ctrl+q
-wait_show_exit 10 || fail "Ctrl+Q did not end the program"
+e2e_wait_show 10 || fail "Ctrl+Q did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Ctrl+Q"
 echo "PASS"

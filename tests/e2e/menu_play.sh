@@ -35,6 +35,6 @@ keys Return
 wait_region_colour 412 334 200 100 2010C0 0 5 || fail "second Play did not advance"
 
 keys ctrl+q
-wait_show_exit 10 || fail "Ctrl+Q did not end the program"
+e2e_wait_show 10 || fail "Ctrl+Q did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Ctrl+Q"
 echo "PASS"

@@ -51,6 +51,6 @@ wait_region_colour 412 334 200 100 10C020 0 4 || fail "second picture did not co
 start=$SECONDS
 wait_region_colour 412 334 200 100 2010C0 0 4 || fail "third picture did not come at the new pace"
 [ $((SECONDS - start)) -le 3 ] || fail "third picture took $((SECONDS - start)) s"
-wait_show_exit 5 || fail "the show did not end after one pass at 1 s per image"
+e2e_wait_show 5 || fail "the show did not end after one pass at 1 s per image"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS at the end of the show"
 echo "PASS"

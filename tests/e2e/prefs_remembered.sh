@@ -28,6 +28,6 @@ wait_window_gone "Glimmerly Preferences" 5 || fail "Esc did not cancel the dialo
 [ "$(md5sum < "$show/prefs.dat")" = "$before" ] || fail "Cancel changed prefs.dat"
 keys space   # resume: at 1 s per image the second picture comes quickly
 wait_region_colour 412 334 200 100 10C020 0 3 || fail "remembered pace not taken when the dialog closed"
-wait_show_exit 5 || fail "the show did not end at the remembered pace"
+e2e_wait_show 5 || fail "the show did not end at the remembered pace"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"
 echo "PASS"

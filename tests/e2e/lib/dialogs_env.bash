@@ -65,24 +65,6 @@ bytes_at() {
     od -An -tx1 -j "$2" -N "$3" "$1" | tr -s ' ' | sed 's/^ //; s/ $//'
 }
 
-# Waits up to SECONDS for the show to end, in this shell (a command
-# substitution could not reap it); SHOW_STATUS is its exit status.
-# Status 1 when it was still running.
-wait_show_exit() {
-    local seconds=$1 i
-    SHOW_STATUS=""
-    for i in $(seq 1 $((seconds * 10))); do
-        if ! kill -0 "$SHOW_PID" 2>/dev/null; then
-            SHOW_STATUS=0
-            wait "$SHOW_PID" || SHOW_STATUS=$?
-            SHOW_PID=""
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
-
 # Fraction (0..1) of the W x H region at X,Y of FILE that is dark (text).
 dark_fraction() {
     "$CONVERT" "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -threshold 50% -negate \
