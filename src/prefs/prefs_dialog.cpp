@@ -115,8 +115,6 @@ bool OnOk(plat::Window dialog) {
 
 void SetPrefsDialogOwner(plat::Window owner) { gPrefsOwner = owner; }
 
-plat::Window PrefsDialogOwner() { return gPrefsOwner; }
-
 bool PrefsDialogProc(plat::Window dialog, const plat::Message& message) {
     switch (message.type) {
     case plat::MsgType::InitDialog:

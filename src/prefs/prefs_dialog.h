@@ -26,7 +26,6 @@ extern plat::Window gPrefsControls[8];
 // The window that owns the dialog and its failure message (the main
 // window); null until set, which gives an unowned dialog.
 void SetPrefsDialogOwner(plat::Window owner);
-plat::Window PrefsDialogOwner();
 
 // Runs the dialog to its end. Whatever the outcome (OK, Cancel, or a dialog
 // that could not be created) the two times are then set from the record.
