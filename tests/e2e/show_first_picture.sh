@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first picture appears at its own size, centred, pixel for pixel; Down
-# brings the next one; Esc ends the program with status 0.
+# brings the next one; Esc ends the program with status 0, and a failed
+# start with 1.
 source "$(dirname "$0")/lib/show_env.bash"
 
 e2e_start_xvfb
@@ -29,4 +30,8 @@ wait_region_colour 412 334 200 100 10C020 0 6 || fail "Down did not bring the se
 keys Escape
 e2e_wait_show 10 || fail "Esc did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Esc"
+# Without a display the program cannot start: status 1, at once.
+status=0
+DISPLAY=:65000 timeout 20 "$show/glimmerly" >"$E2E_WORK/nodisplay.log" 2>&1 || status=$?
+[ "$status" = "1" ] || fail "status $status without a display"
 echo "PASS"

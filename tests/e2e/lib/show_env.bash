@@ -22,6 +22,8 @@ E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-e2e.XXXXXX")
 # Embedded pictures go to a private temporary folder; keep it in the scratch.
 export TMPDIR="$E2E_WORK/tmp"
 mkdir -p "$TMPDIR"
+export XDG_RUNTIME_DIR="$E2E_WORK/runtime"
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 XVFB_PID=""
 SHOW_PID=""
 
