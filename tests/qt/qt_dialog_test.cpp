@@ -34,6 +34,17 @@ plat::DialogTemplate PrefsLike() {
     return t;
 }
 
+plat::DialogTemplate FullPrefs() {
+    plat::DialogTemplate t = PrefsLike();
+    t.controls.insert(t.controls.begin() + 6, {-1, ControlKind::Label, "seconds", 112, 28, 27, 8});
+    t.controls.insert(t.controls.end() - 1,
+                      {{1003, ControlKind::CheckBox, "Show file names", 36, 47, 67, 10},
+                       {1004, ControlKind::CheckBox, "Up scale small images to fit screen", 36, 65, 124, 10},
+                       {1005, ControlKind::CheckBox, "Down scale large images to fit screen", 36, 84, 133, 10},
+                       {1006, ControlKind::CheckBox, "Play movies double-sized", 36, 104, 95, 10}});
+    return t;
+}
+
 // What the dialog procedure saw, and what it should do on commands.
 struct DialogScript {
     std::vector<plat::Message> messages;
@@ -140,12 +151,13 @@ TEST_F(QtDialogs, TemplateBuildsItsControlsInOrderWithTextsIdsAndPlaces) {
     EXPECT_EQ(seen.texts, (QStringList{"OK", "Cancel", "Show Images for", "[5.0]", "seconds", "[]",
                                        "Fade for", "Remember settings"}));
     ASSERT_EQ(seen.lefts.size(), 8);
-    // Dialog units scale with the font: the OK button's left is 206/4
-    // average characters in.
+    // Dialog units scale with the font (widened, if need be, evenly): places
+    // keep their proportions to the dialog.
     const qtb::DialogBaseUnits base = qtb::BaseUnitsOf(qtb::DialogFont(8));
-    EXPECT_EQ(seen.size, QSize(qtb::DluToPixelsX(266, base), qtb::DluToPixelsY(158, base)));
-    EXPECT_EQ(seen.lefts[0], qtb::DluToPixelsX(206, base));
-    EXPECT_EQ(seen.lefts[3], qtb::DluToPixelsX(79, base));
+    EXPECT_EQ(seen.size.height(), qtb::DluToPixelsY(158, base));
+    EXPECT_GE(seen.size.width(), qtb::DluToPixelsX(266, base));
+    EXPECT_NEAR(seen.lefts[0] * 266.0 / seen.size.width(), 206, 1.0);
+    EXPECT_NEAR(seen.lefts[3] * 266.0 / seen.size.width(), 79, 1.0);
     EXPECT_EQ(seen.defaultButton, "OK");
     EXPECT_EQ(seen.tabOrder, (QStringList{"OK", "Cancel", "edit", "edit", "Fade for", "Remember settings"}));
     ASSERT_FALSE(script_.messages.empty());
@@ -261,7 +273,7 @@ TEST_F(QtDialogs, TheShowGoesOnBehindTheDialog) {
     };
     EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
     EXPECT_GE(image.Count(MsgType::Timer), 4);
-    EXPECT_EQ(placed.left + placed.right, 1024);   // centred (to a pixel)
+    EXPECT_LE(std::abs(placed.left + placed.right - 1024), 1);   // centred (to a pixel)
     EXPECT_LE(std::abs(placed.top + placed.bottom - 768), 1);
 }
 
@@ -274,6 +286,73 @@ TEST_F(QtDialogs, AQuitEndsTheDialogAndStaysForTheMainLoop) {
         plat::DispatchMessage(message);
     }
     EXPECT_EQ(code, 4);
+}
+
+TEST_F(QtDialogs, EveryTextFitsItsControlAndNoControlsOverlap) {
+    std::vector<std::string> problems;
+    int controls = 0;
+    script_.onInit = [](plat::Window dialog, const plat::Message&) {
+        plat::EditReplaceSelection(plat::GetDialogItem(dialog, 1000), "150.0");
+    };
+    Later(50, [&problems, &controls] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        std::vector<QWidget*> widgets;
+        for (QObject* child : d->children()) {
+            auto* w = qobject_cast<QWidget*>(child);
+            if (w == nullptr || !w->isVisible()) continue;
+            widgets.push_back(w);
+            int needed = 0;
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                text = label->text();
+                needed = label->fontMetrics().horizontalAdvance(text);
+            } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                text = box->text();
+                needed = box->sizeHint().width();
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                text = button->text();
+                needed = button->fontMetrics().horizontalAdvance(text) + 8;
+            } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+                text = edit->text();
+                needed = edit->fontMetrics().horizontalAdvance(text) + 6;
+            }
+            if (needed > w->width()) {
+                problems.push_back(text.toStdString() + " needs " + std::to_string(needed) + " px, has " +
+                                   std::to_string(w->width()));
+            }
+            if (w->geometry().right() >= d->width() || w->geometry().bottom() >= d->height()) {
+                problems.push_back(text.toStdString() + " runs off the dialog");
+            }
+        }
+        controls = static_cast<int>(widgets.size());
+        for (size_t i = 0; i < widgets.size(); ++i)
+            for (size_t j = i + 1; j < widgets.size(); ++j)
+                if (widgets[i]->geometry().intersects(widgets[j]->geometry()))
+                    problems.push_back("overlap at " + std::to_string(widgets[i]->x()) + "," +
+                                       std::to_string(widgets[i]->y()));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &esc);
+    });
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        plat::EndDialog(dialog, id);
+        return true;
+    };
+    EXPECT_EQ(plat::DialogBox(FullPrefs(), main_, ScriptedProc), 2);
+    EXPECT_EQ(controls, 13);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+TEST(DialogUnits, WidenOnlyAsFarAsTheWidestMisfitAndNoFurtherThanHalf) {
+    EXPECT_DOUBLE_EQ(qtb::WidthFactorToFit({}), 1.0);
+    EXPECT_DOUBLE_EQ(qtb::WidthFactorToFit({{90, 100}, {50, 60}}), 1.0);
+    EXPECT_DOUBLE_EQ(qtb::WidthFactorToFit({{120, 100}, {66, 60}}), 1.2);
+    EXPECT_DOUBLE_EQ(qtb::WidthFactorToFit({{400, 100}}), 1.5);
+    EXPECT_DOUBLE_EQ(qtb::WidthFactorToFit({{10, 0}}), 1.0);
+    const qtb::DialogBaseUnits base{6, 13};   // the template's own font
+    EXPECT_EQ(qtb::DluToPixelsX(266, base), 399);
+    EXPECT_EQ(qtb::DluToPixelsY(158, base), 257);
+    EXPECT_EQ(qtb::DluToPixelsX(0, base), 0);
 }
 
 TEST_F(QtDialogs, NoProcedureOrEmptyTemplateCannotBeCreated) {

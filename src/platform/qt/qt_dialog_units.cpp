@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qtb {
@@ -12,7 +13,7 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
     static const QString kLetters =
         QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     DialogBaseUnits base;
-    base.x = static_cast<int>(std::lround(metrics.horizontalAdvance(kLetters) / 52.0));
+    base.x = std::round(metrics.horizontalAdvance(kLetters) / 52.0);
     base.y = static_cast<int>(std::ceil(metrics.height()));
     if (base.x < 1) base.x = 1;
     if (base.y < 1) base.y = 1;
@@ -21,17 +22,25 @@ DialogBaseUnits BaseUnitsOf(const QFont& font) {
 
 namespace {
 
-int Scale(int units, int base, int divisor) {
-    // Rounded, as the window system's MulDiv does.
-    const long long product = static_cast<long long>(units) * base;
-    const long long half = divisor / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / divisor : -((-product + half) / divisor));
+int Scale(int units, double base, int divisor) {
+    // Rounded to the nearest pixel, halves away from zero.
+    return static_cast<int>(std::lround(units * base / divisor));
 }
 
 }  // namespace
 
 int DluToPixelsX(int units, const DialogBaseUnits& base) { return Scale(units, base.x, 4); }
 int DluToPixelsY(int units, const DialogBaseUnits& base) { return Scale(units, base.y, 8); }
+
+double WidthFactorToFit(const std::vector<std::pair<int, int>>& fits) {
+    double factor = 1.0;
+    for (const auto& [needed, given] : fits) {
+        if (given > 0 && needed > given) {
+            factor = std::max(factor, static_cast<double>(needed) / given);
+        }
+    }
+    return std::min(factor, 1.5);
+}
 
 QFont DialogFont(int templatePoints) {
     QFont font = QApplication::font();

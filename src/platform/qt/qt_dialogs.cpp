@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -143,8 +144,41 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
 
     const QFont font = DialogFont(dialogTemplate.fontPoints);
     dialog->setFont(font);
-    const DialogBaseUnits base = BaseUnitsOf(font);
+    DialogBaseUnits base = BaseUnitsOf(font);
     dialog->setWindowTitle(QString::fromStdString(dialogTemplate.caption));
+
+    // Build first, place after: the texts decide how wide a unit must be.
+    std::vector<std::pair<QWidget*, const plat::ControlSpec*>> built;
+    std::vector<std::pair<int, int>> fits;
+    const QFontMetrics metrics(font);
+    for (const plat::ControlSpec& spec : dialogTemplate.controls) {
+        QWidget* widget = BuildControl(w, dialog, spec);
+        if (widget == nullptr) {
+            continue;
+        }
+        built.emplace_back(widget, &spec);
+        const int given = DluToPixelsX(spec.width, base);
+        const QString text = QString::fromStdString(spec.text);
+        switch (spec.kind) {
+        case plat::ControlKind::CheckBox:
+            fits.emplace_back(widget->sizeHint().width(), given);
+            break;
+        case plat::ControlKind::PushButton:
+        case plat::ControlKind::DefPushButton:
+            fits.emplace_back(metrics.horizontalAdvance(text) + 12, given);
+            break;
+        case plat::ControlKind::Label:
+            // One-line labels must fit; taller ones wrap their words.
+            if (DluToPixelsY(spec.height, base) < 2 * metrics.height()) {
+                fits.emplace_back(metrics.horizontalAdvance(static_cast<QLabel*>(widget)->text()) + 1,
+                                  given);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    base.x *= WidthFactorToFit(fits);
     dialog->setFixedSize(DluToPixelsX(dialogTemplate.width, base),
                          DluToPixelsY(dialogTemplate.height, base));
     // Made now so that its frame is known (where the platform tells it
@@ -154,11 +188,8 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
     bool defaultChosen = false;
     QWidget* previous = nullptr;
     QWidget* firstTabStop = nullptr;
-    for (const plat::ControlSpec& spec : dialogTemplate.controls) {
-        QWidget* widget = BuildControl(w, dialog, spec);
-        if (widget == nullptr) {
-            continue;
-        }
+    for (const auto& [widget, specPointer] : built) {
+        const plat::ControlSpec& spec = *specPointer;
         const int x = DluToPixelsX(spec.x, base);
         const int y = DluToPixelsY(spec.y, base);
         if (spec.kind == plat::ControlKind::Icon) {
