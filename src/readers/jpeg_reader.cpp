@@ -4,6 +4,7 @@
 
 #include <jerror.h>
 
+#include "readers/jpeg_row_converters.h"
 #include "readers/stream_source.h"
 
 // Every libjpeg call that can fail runs inside one of the *Guarded functions
@@ -74,27 +75,6 @@ ResultCode StartGuarded(CJpegReader* reader) {
     return resOK;
 }
 
-// libjpeg gives R, G, B; the pixel is B, G, R and a fourth byte left alone.
-inline void ConvertRgbRow(const uint8_t* source, uint8_t* destination, int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
-        destination[0] = source[2];
-        destination[1] = source[1];
-        destination[2] = source[0];
-        source += 3;
-        destination += 4;
-    }
-}
-
-inline void ConvertGrayRow(const uint8_t* source, uint8_t* destination, int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
-        uint8_t g = source[x];
-        destination[0] = g;
-        destination[1] = g;
-        destination[2] = g;
-        destination += 4;
-    }
-}
-
 ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t stride,
                              int32_t count) {
     j_decompress_ptr decompressor = &reader->decompressor;
@@ -104,18 +84,16 @@ ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t 
         return FailureCode(reader);
     }
     uint8_t* line = reader->scanlineBuffer->data;
-    bool gray = reader->components == 1;
+    CJpegRowConverter convert = JpegRowConverterFor(reader->components);
+    if (convert == nullptr) {
+        return resBadState;
+    }
     for (int32_t i = 0; i < count; ++i) {
         JSAMPROW row = line;
         if (jpeg_read_scanlines(decompressor, &row, 1) != 1) {
             return resBadImage;  // only a suspending source could get here
         }
-        uint8_t* target = destination + static_cast<intptr_t>(i) * stride;
-        if (gray) {
-            ConvertGrayRow(line, target, reader->width);
-        } else {
-            ConvertRgbRow(line, target, reader->width);
-        }
+        convert(line, destination + static_cast<intptr_t>(i) * stride, reader->width);
     }
     return resOK;
 }
