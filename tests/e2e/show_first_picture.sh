@@ -10,7 +10,8 @@ bmp "$show/a.bmp" 200 100 C02010
 bmp "$show/b.bmp" 200 100 10C020
 bmp "$show/c.bmp" 200 100 2010C0
 
-e2e_start_show "$show/glimmerly"
+# The command line is ignored.
+e2e_start_show "$show/glimmerly" c.bmp --seconds 1 7
 
 # 200 x 100 on 1024 x 768 lands at 412, 334.
 wait_region_colour 412 334 200 100 C02010 0 20 || fail "first picture not at 412,334"
