@@ -143,6 +143,7 @@ TEST_F(InputTest, TabAndQuestionKeyOpenTheirDialogsAndGiveTheKeysBack) {
         ASSERT_EQ(desk().Dialogs().size(), 1u);
         EXPECT_EQ(desk().Dialogs()[0].name, c.dialog);
         EXPECT_TRUE(desk().Dialogs()[0].handled);
+        EXPECT_EQ(desk().Dialogs()[0].owner, gMainWindow);
         EXPECT_NE(focusInDialog, ImageWindow());
         EXPECT_EQ(desk().FocusWindow(), ImageWindow());
     }
