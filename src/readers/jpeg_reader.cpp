@@ -159,9 +159,10 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
         return resBadState;
     }
     // The reader decodes one file once.
-    if (headerRead || decompressorLive) {
+    if (headerTried) {
         return resBadState;
     }
+    headerTried = true;
     headerOnly = headerOnlyFlag;
 
     ResultCode result = StartGuarded(this);

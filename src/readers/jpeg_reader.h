@@ -74,6 +74,8 @@ public:
     int32_t rowsPerBand = 0;
     bool headerRead = false;
     int32_t rowsDone = 0;
+    // ReadHeader has run (it runs once, whatever its outcome).
+    bool headerTried = false;
 
     // Limits applied when the decoder is made; set them before ReadHeader.
     long workMemoryLimit = kJpegWorkMemoryLimit;

@@ -149,6 +149,7 @@ TEST_F(JpegReaderTest, DataThatIsNoJpegGivesTwo) {
         EXPECT_EQ(reader.ReadHeader(false), resBadImage) << c.what;
         EXPECT_FALSE(reader.decompressorLive) << c.what;
         EXPECT_EQ(reader.scanlineBuffer, nullptr) << c.what;
+        EXPECT_EQ(reader.ReadHeader(false), resBadState) << c.what;
     }
 }
 

@@ -24,7 +24,9 @@ struct MemoryStream {
         auto* stream = static_cast<MemoryStream*>(context);
         ++stream->reads;
         size_t n = std::min<size_t>(*count, stream->bytes.size() - stream->at);
-        std::memcpy(buffer, stream->bytes.data() + stream->at, n);
+        if (n > 0) {
+            std::memcpy(buffer, stream->bytes.data() + stream->at, n);
+        }
         stream->at += n;
         *count = static_cast<uint32_t>(n);
         return resOK;
