@@ -23,7 +23,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$WORK/app.log" >&2 2>/dev/null || true; exit 1; }
 
 # A free display: the server picks it and tells us.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do
     if [ -s "$WORK/display" ]; then
@@ -74,11 +74,15 @@ PY
 }
 
 # ---- The main window --------------------------------------------------------
+# Shift held from before the start: polling asks the server, not the events.
+xdotool keydown shift
 "$SMOKE" window >"$WORK/app.log" 2>&1 &
 APP_PID=$!
 wait_line "^ready" || fail "the program did not come up"
+xdotool keyup shift
 grep -q "^ready -4 -44 1032 812 client 1024 768" "$WORK/app.log" ||
     fail "main window placed wrong: $(grep ready "$WORK/app.log")"
+grep -q "^ready .* shift 1" "$WORK/app.log" || fail "Shift held at the start not seen"
 sleep 0.3
 shot up
 # Quadrants red, green, blue, yellow from the screen's corners in: no
@@ -94,6 +98,11 @@ done
 # (xdotool adds Num Lock for the keypad and Shift for "?": left out below.)
 got=$(grep '^key' "$WORK/app.log" | awk '$2 != 16 && $2 != 144 {print $2}' | tr '\n' ' ')
 [ "$got" = "9 27 32 36 37 38 39 40 53 103 113 191 191 65 " ] || fail "keys arrived as: $got"
+
+xdotool key Caps_Lock c
+wait_line "^caps 1" || fail "Caps Lock on not seen"
+xdotool key Caps_Lock c
+wait_line "^caps 0" || fail "Caps Lock off not seen"
 
 xdotool key alt
 sleep 0.5

@@ -4,8 +4,10 @@
 //                               image window filled with four colour
 //                               quadrants; prints "ready", then every key
 //                               down as "key N" and accelerator commands as
-//                               "command N". P moves the window back up (as
-//                               Play does); Ctrl+Q quits.
+//                               "command N"; the ready line tells whether
+//                               Shift is held, C whether Caps Lock is on.
+//                               P moves the window back up (as Play does);
+//                               Ctrl+Q quits.
 //   glimmerly_qt_smoke dialog   a Prefs-like dialog from a template, centred;
 //                               prints "result N" when it ends.
 
@@ -49,6 +51,10 @@ intptr_t ImageProc(plat::Window window, const plat::Message& m) {
     case plat::MsgType::KeyDown:
         std::printf("key %u\n", m.wParam);
         std::fflush(stdout);
+        if (m.wParam == 'C') {
+            std::printf("caps %d\n", plat::KeyToggled(plat::vk::kCapital) ? 1 : 0);
+            std::fflush(stdout);
+        }
         if (m.wParam == 'P') {
             const plat::WinRect r = plat::GetWindowRect(gMain);
             plat::MoveWindow(gMain, r.left, r.top - 40, r.Width(), r.Height(), false);
@@ -125,8 +131,8 @@ int RunWindow() {
     DrawPicture(dc);
     plat::ReleaseDrawContext(gImage, dc);
     const plat::WinRect r = plat::GetWindowRect(gMain);
-    std::printf("ready %d %d %d %d client %d %d\n", r.left, r.top, r.Width(), r.Height(), gWidth,
-                gHeight);
+    std::printf("ready %d %d %d %d client %d %d shift %d\n", r.left, r.top, r.Width(), r.Height(),
+                gWidth, gHeight, plat::KeyDownNow(plat::vk::kShift) ? 1 : 0);
     std::fflush(stdout);
 
     plat::AccelTable accel = plat::CreateAcceleratorTable({{'Q', 40002}});

@@ -2,6 +2,8 @@
 
 #include <Qt>
 
+#include <ostream>
+
 #include "platform/qt/qt_key_map.h"
 
 namespace {
@@ -11,6 +13,11 @@ struct KeyCase {
     bool keypad;
     int virtualKey;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << "Qt key 0x" << std::hex << c.qtKey << (c.keypad ? " (keypad)" : "") << " -> " << std::dec
+         << c.virtualKey;
+}
 
 class KeyMap : public ::testing::TestWithParam<KeyCase> {};
 

@@ -158,3 +158,7 @@ void Later(int ms, std::function<void()> action) {
 }
 
 }  // namespace qttest
+
+// The system's font configuration library keeps a few blocks it never frees;
+// they are not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
