@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "qt_test_env.h"
@@ -122,6 +124,46 @@ TEST_F(QtPopups, SaveDialogRunsTheHookAddsTheExtensionAndKeepsARefusedName) {
     EXPECT_EQ(centred.top, (768 - centred.Height()) >> 1);
     // The chosen file's folder is the current one now.
     EXPECT_EQ(QDir(QDir::currentPath()), QDir(folder.path()));
+    QDir::setCurrent(saved);
+}
+
+TEST_F(QtPopups, SaveDialogAsksBeforeReplacingAFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = QDir(folder.path()).filePath("old.jpg");
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QString saved = QDir::currentPath();
+    plat::SaveFileRequest request;
+    request.owner = MakeMainWindow(&NewRecorder());
+    request.initialFolder = folder.path().toStdString();
+    request.defaultExtension = "jpg";
+    int asked = 0;
+    Later(50, [] {
+        QFileDialog* d = OpenFileDialog();
+        ASSERT_NE(d, nullptr);
+        Type(d, "old");
+    });
+    // The question comes up over the dialog: first No (the dialog stays),
+    // then Yes.
+    std::function<void()> answer = [&asked, &answer] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (box == nullptr || !box->isVisible()) continue;
+            ++asked;
+            box->button(asked == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+            if (asked == 1) {
+                Later(50, [] { Type(OpenFileDialog(), "old"); });
+                Later(100, answer);
+            }
+            return;
+        }
+        Later(20, answer);
+    };
+    Later(80, answer);
+    uint32_t error = 0;
+    ASSERT_TRUE(plat::GetSaveFileName(request, &error));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(request.fileName, existing.toStdString());
     QDir::setCurrent(saved);
 }
 

@@ -111,6 +111,8 @@ QtBackend::~QtBackend() {
     if (plat::HasBackend() && &plat::Current() == this) {
         plat::InstallBackend(nullptr);
     }
+    // The widgets of the windows destroyed above.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QtWindow* QtBackend::Resolve(plat::Window window) const {

@@ -293,6 +293,7 @@ private:
     std::map<int, std::pair<QtWindow*, uint32_t>> timerIds_;
 
     std::set<int> keysSeenDown_;   // key polling without an X server
+    QtWindow* lastFocus_ = nullptr;  // while no window of ours is active
     plat::CursorKind cursor_ = plat::CursorKind::Arrow;
     int modalDepth_ = 0;
 };

@@ -267,6 +267,9 @@ void QtBackend::DestroyTree(QtWindow* w) {
         top->hide();
         top->deleteLater();
     }
+    if (lastFocus_ == w) {
+        lastFocus_ = nullptr;
+    }
     windows_.erase(w);
     delete w;
 }
@@ -297,6 +300,9 @@ void QtBackend::DropWindow(QtWindow* w) {
     if (w->client != nullptr) w->client->Detach();
     if (w->host != nullptr) w->host->Detach();
     if (w->frame != nullptr) w->frame->Detach();
+    if (lastFocus_ == w) {
+        lastFocus_ = nullptr;
+    }
     windows_.erase(w);
     delete w;
 }
@@ -490,15 +496,16 @@ void QtBackend::SetFocus(plat::Window window) {
         top->activateWindow();
     }
     target->setFocus(Qt::OtherFocusReason);
+    lastFocus_ = w;
 }
 
 plat::Window QtBackend::GetFocus() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr) {
-        return nullptr;
+    if (QWidget* focus = QApplication::focusWidget()) {
+        QtWindow* w = WindowOfWidget(focus);
+        return w != nullptr ? Handle(w) : nullptr;
     }
-    QtWindow* w = WindowOfWidget(focus);
-    return w != nullptr ? Handle(w) : nullptr;
+    // None of our windows is active: the focus they will get back.
+    return windows_.count(lastFocus_) != 0 ? Handle(lastFocus_) : nullptr;
 }
 
 }  // namespace qtb
