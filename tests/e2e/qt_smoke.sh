@@ -113,6 +113,10 @@ pixels down 100,40=FF0000 100,423=FF0000 100,424=0000FF 600,40=00FF00 ||
 if pixels down 100,39=FF0000 >/dev/null || pixels down 100,0=FF0000 >/dev/null; then
     fail "no menu bar above the picture"
 fi
+# ...painted in the window colours, not left black.
+if pixels down 600,30=000000 >/dev/null || pixels down 600,5=000000 >/dev/null; then
+    fail "the menu bar or the caption is black"
+fi
 if grep -q "^key 18" "$WORK/app.log"; then fail "Alt arrived as a key down"; fi
 
 # Alt leaves the menu bar in keyboard mode, as the window system's does;

@@ -54,6 +54,10 @@ TEST_F(QtWindows, AltBringsTheMenuBarDownAndMovingBackHidesIt) {
     EXPECT_EQ(bar.bottom() + 1, 40);   // right above the picture
     EXPECT_EQ(bar.left(), 0);
     EXPECT_EQ(bar.width(), 1024);
+    // Drawn in the window colours: caption band, then the bar's light strip.
+    const QImage seen = w->host->grab().toImage();
+    EXPECT_EQ(seen.pixel(600, bar.top() / 2), w->frame->palette().color(QPalette::Highlight).rgb());
+    EXPECT_GT(qGray(seen.pixel(600, bar.bottom() - 2)), 160);
     // Alt is not a key down for the program.
     Drain();
     EXPECT_EQ(image.Count(MsgType::KeyDown), 0);

@@ -12,9 +12,6 @@ QtHost::QtHost(QtBackend* backend, QtWindow* window)
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
-    QPalette black = palette();
-    black.setColor(QPalette::Window, Qt::black);
-    setPalette(black);
 }
 
 bool QtHost::event(QEvent* event) {
