@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/qt_x11.h"
 
 namespace qtb {
 
@@ -90,7 +91,9 @@ int QtBackend::DrawRows(plat::DrawContext context, int32_t x, int32_t y, int32_t
 }
 
 void QtBackend::FlushDrawing() {
-    // Nothing is held back: every DrawRows has reached the window system.
+    // Every DrawRows has been painted already; make sure nothing waits in
+    // the connection to the X server either.
+    x11::Flush();
 }
 
 plat::Bitmap QtBackend::CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) {
