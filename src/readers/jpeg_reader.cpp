@@ -75,6 +75,15 @@ ResultCode StartGuarded(CJpegReader* reader) {
     return resOK;
 }
 
+// Asks for the next destination row while libjpeg decodes the next
+// scanline, so that the conversion does not wait for the row to come in.
+inline void PrefetchForWriting(const uint8_t* row, size_t bytes) {
+    constexpr size_t kLine = 64;
+    for (size_t offset = 0; offset < bytes; offset += kLine) {
+        __builtin_prefetch(row + offset, 1, 3);
+    }
+}
+
 ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t stride,
                              int32_t count) {
     j_decompress_ptr decompressor = &reader->decompressor;
@@ -84,6 +93,7 @@ ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t 
         return FailureCode(reader);
     }
     uint8_t* line = reader->scanlineBuffer->data;
+    size_t rowBytes = static_cast<size_t>(reader->width) * 4;
     CJpegRowConverter convert = JpegRowConverterFor(reader->components);
     if (convert == nullptr) {
         return resBadState;
@@ -93,7 +103,11 @@ ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t 
         if (jpeg_read_scanlines(decompressor, &row, 1) != 1) {
             return resBadImage;  // only a suspending source could get here
         }
-        convert(line, destination + static_cast<intptr_t>(i) * stride, reader->width);
+        uint8_t* target = destination + static_cast<intptr_t>(i) * stride;
+        convert(line, target, reader->width);
+        if (i + 1 < count) {
+            PrefetchForWriting(target + stride, rowBytes);
+        }
     }
     return resOK;
 }
