@@ -258,6 +258,7 @@ TEST_F(QtDialogs, TheShowGoesOnBehindTheDialog) {
         plat::MoveWindow(dialog, desk.left + (desk.Width() / 2 - r.Width() / 2),
                          desk.top + (desk.Height() / 2 - r.Height() / 2), r.Width(), r.Height(), false);
     };
+    Later(100, [child] { plat::InvalidateRect(child, nullptr, false); });
     plat::WinRect placed;
     Later(200, [&placed] {
         QDialog* d = OpenDialog();
@@ -273,6 +274,7 @@ TEST_F(QtDialogs, TheShowGoesOnBehindTheDialog) {
     };
     EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
     EXPECT_GE(image.Count(MsgType::Timer), 4);
+    EXPECT_GE(image.Count(MsgType::Paint), 2);   // the first one, and the one asked for behind it
     EXPECT_LE(std::abs(placed.left + placed.right - 1024), 1);   // centred (to a pixel)
     EXPECT_LE(std::abs(placed.top + placed.bottom - 768), 1);
 }

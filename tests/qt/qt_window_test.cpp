@@ -22,6 +22,9 @@ TEST_F(QtWindows, MainWindowIsPlacedAsAskedWithTheClientOnTheScreen) {
     EXPECT_EQ(origin.x, 0);
     EXPECT_EQ(origin.y, 0);
     EXPECT_EQ(main.Count(MsgType::Create), 1);
+    // Shown and activated: the procedure hears of it at once.
+    EXPECT_TRUE(SpinUntil([&main] { return main.Count(MsgType::Activate) > 0; }));
+    EXPECT_EQ(main.Last(MsgType::Activate).wParam, 1u);
 
     // The real window covers the screen, the client area exactly it.
     qtb::QtWindow* w = Backend().Resolve(window);
