@@ -33,6 +33,12 @@ void ShowShellError(const char* text) {
 void DeleteGlobals() {
     delete gAppUtils;
     gAppUtils = nullptr;
+    // The image window outlives the loop; it must not reach a deleted player
+    // if anything still delivers to it.
+    if (gPlayer != nullptr && gPlayer->imageWindow != nullptr) {
+        plat::KillTimer(gPlayer->imageWindow, 0);
+        plat::SetUserData(gPlayer->imageWindow, nullptr);
+    }
     delete gPlayer;
     gPlayer = nullptr;
 }
