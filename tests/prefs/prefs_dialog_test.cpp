@@ -94,17 +94,17 @@ TEST(PrefsTemplate, HasTheControlsInTabOrderWithOkTheOnlyDefault) {
     const Expected expected[] = {
         {1, K::DefPushButton, "OK", 206, 138, 50, 14},
         {2, K::PushButton, "Cancel", 141, 138, 50, 14},
-        {-1, K::Label, "Show Images for", 21, 10, 58, 8},
+        {-1, K::Label, "Show Images for", 21, 10, 57, 8},
         {1000, K::Edit, "", 79, 8, 28, 14},
-        {-1, K::Label, "seconds", 111, 10, 40, 8},
+        {-1, K::Label, "seconds", 111, 10, 27, 8},
         {1001, K::Edit, "", 79, 26, 28, 14},
-        {-1, K::Label, "seconds", 112, 28, 40, 8},
+        {-1, K::Label, "seconds", 112, 28, 27, 8},
         {1002, K::CheckBox, "Fade for", 36, 28, 40, 10},
-        {1003, K::CheckBox, "Show file names", 36, 47, 110, 10},
-        {1004, K::CheckBox, "Up scale small images to fit screen", 36, 65, 200, 10},
-        {1005, K::CheckBox, "Down scale large images to fit screen", 36, 84, 200, 10},
-        {1006, K::CheckBox, "Play movies double-sized", 36, 104, 150, 10},
-        {1007, K::CheckBox, "Remember settings", 36, 136, 100, 10},
+        {1003, K::CheckBox, "Show file names", 36, 47, 67, 10},
+        {1004, K::CheckBox, "Up scale small images to fit screen", 36, 65, 124, 10},
+        {1005, K::CheckBox, "Down scale large images to fit screen", 36, 84, 133, 10},
+        {1006, K::CheckBox, "Play movies double-sized", 36, 104, 95, 10},
+        {1007, K::CheckBox, "Remember settings", 36, 136, 76, 10},
     };
     ASSERT_EQ(t.controls.size(), std::size(expected));
     for (size_t i = 0; i < t.controls.size(); ++i) {
@@ -119,7 +119,7 @@ TEST(PrefsTemplate, HasTheControlsInTabOrderWithOkTheOnlyDefault) {
         EXPECT_EQ(c.height, e.h) << i;
         EXPECT_LE(c.x + c.width, t.width) << i;
     }
-    // Widened texts still keep clear of each other.
+    // No two controls overlap.
     for (size_t i = 0; i < t.controls.size(); ++i) {
         for (size_t j = i + 1; j < t.controls.size(); ++j) {
             const plat::ControlSpec& a = t.controls[i];
