@@ -1,11 +1,34 @@
 #include "foundation/mem_block.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// Picture-sized blocks are touched once, row by row, right after they are
+// made; on huge pages that first touch costs a fraction of the page faults.
+constexpr uint32_t kHugeBlockBytes = 8u << 20;
+constexpr size_t kHugePageBytes = 2u << 20;
+
+uint8_t* AllocateBytes(uint32_t size) {
+    if (size < kHugeBlockBytes) {
+        // malloc(0) may give null; a zero-byte block is still a valid block.
+        return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+    }
+    void* bytes = nullptr;
+    if (posix_memalign(&bytes, kHugePageBytes, size) != 0) {
+        return nullptr;
+    }
+    (void)madvise(bytes, size, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(bytes);
+}
+
+}  // namespace
+
 CMemBlock::CMemBlock(uint32_t requested) {
-    // malloc(0) may give null; a zero-byte block is still a valid block.
-    data = static_cast<uint8_t*>(std::malloc(requested == 0 ? 1 : requested));
+    data = AllocateBytes(requested);
     if (data == nullptr) {
         return;
     }
@@ -25,7 +48,7 @@ bool CMemBlock::Resize(uint32_t newSize) {
     if (newSize == size && valid) {
         return true;
     }
-    auto* fresh = static_cast<uint8_t*>(std::malloc(newSize == 0 ? 1 : newSize));
+    uint8_t* fresh = AllocateBytes(newSize);
     if (fresh == nullptr) {
         return false;
     }
