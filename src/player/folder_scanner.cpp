@@ -92,7 +92,7 @@ ResultCode CFolderScanner::Scan(const char* folder) {
     }
     char current[kFileSpPathCapacity];
     if (getcwd(current, sizeof(current)) == nullptr) {
-        // The folder's own name does not fit a file specification, so no
+        // The folder's own name does not fit a CFileSp, so no
         // entry in it could be named either.
         return resOK;
     }
@@ -114,7 +114,7 @@ ResultCode CFolderScanner::Scan(const char* folder) {
         if (!Accepts(name) || IsDirectory(folderFd, entry)) {
             continue;
         }
-        // A path a file specification would refuse (kFileSpNameLimit
+        // A path CFileSp would refuse (kFileSpNameLimit
         // characters or more) could not name the file: the entry is left out.
         const size_t nameLength = std::strlen(name);
         if (folderLength + 1 + nameLength >= kFileSpNameLimit) {
