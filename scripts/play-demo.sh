@@ -73,6 +73,12 @@ for _ in $(seq 1 100); do
 done
 display_reachable || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
 
+# A session-less shell has no runtime folder; give Qt a private one.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+fi
+
 echo "== no display: playing on a private Xvfb at $DISPLAY"
 echo "== one screenshot per slide goes to $shots"
 "$work/show/glimmerly-demo" &
