@@ -77,7 +77,10 @@ ResultCode ScanProgramFolder(CFileSpArray* list) {
             scanner.AddExtension(extension);
         }
     }
+    // Whatever MakeAppFolderSpec returns, the scan goes on; a folder it could
+    // not name must not leave the current folder in its place.
     CFileSp folder;
+    folder.path[0] = '\0';
     MakeAppFolderSpec("", folder);
     return scanner.Scan(folder.path);
 }

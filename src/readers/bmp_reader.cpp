@@ -1,6 +1,7 @@
 #include "readers/bmp_reader.h"
 
 #include <cstring>
+#include <new>
 
 #include "readers/bmp_row_converters.h"
 #include "readers/byte_view.h"
@@ -113,8 +114,8 @@ ResultCode CBmpReader::FindFileHeader(uint8_t* block, uint32_t& got, uint32_t& p
 }
 
 ResultCode CBmpReader::ReadPalette(uint32_t position, uint32_t entries, uint32_t entryBytes) {
-    palette = new CMemBlock(kPaletteEntries * 4);
-    if (!palette->valid) {
+    palette = new (std::nothrow) CMemBlock(kPaletteEntries * 4);
+    if (palette == nullptr || !palette->valid) {
         return resNoMemory;
     }
     // Entries the file leaves out are black.
@@ -136,9 +137,12 @@ ResultCode CBmpReader::ReadPalette(uint32_t position, uint32_t entries, uint32_t
 }
 
 ResultCode CBmpReader::ReadHeader(bool headerOnlyFlag) {
-    if (!isReady || !IsOpen() || headerRead) {
+    // One header per reader, whatever the first outcome: a second try would
+    // make its buffers again.
+    if (!isReady || !IsOpen() || headerRead || headerTried) {
         return resBadState;
     }
+    headerTried = true;
     headerOnly = headerOnlyFlag;
 
     uint8_t block[kHeaderBlockBytes];
@@ -233,8 +237,8 @@ ResultCode CBmpReader::ReadHeader(bool headerOnlyFlag) {
             rows = static_cast<uint32_t>(height);
         }
         rowsPerRead = static_cast<int32_t>(rows);
-        bandBuffer = new CMemBlock(rows * rowBytes);
-        if (!bandBuffer->valid) {
+        bandBuffer = new (std::nothrow) CMemBlock(rows * rowBytes);
+        if (bandBuffer == nullptr || !bandBuffer->valid) {
             return resNoMemory;
         }
     }

@@ -69,6 +69,7 @@ public:
     int32_t rowsPerBand = 0;
     bool headerRead = false;
     bool headerOnly = false;
+    bool headerTried = false;  // ReadHeader ran, successfully or not
     int32_t rowsDone = 0;
 
     // Worked out by ReadHeader: bytes per stored row, rows per file read and

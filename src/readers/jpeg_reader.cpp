@@ -1,6 +1,7 @@
 #include "readers/jpeg_reader.h"
 
 #include <cstring>
+#include <new>
 
 #include <jerror.h>
 
@@ -201,8 +202,8 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
         return resBadImage;
     }
     scanlineBytes = static_cast<int32_t>(lineBytes);
-    scanlineBuffer = new CMemBlock(static_cast<uint32_t>(scanlineBytes));
-    if (!scanlineBuffer->valid) {
+    scanlineBuffer = new (std::nothrow) CMemBlock(static_cast<uint32_t>(scanlineBytes));
+    if (scanlineBuffer == nullptr || !scanlineBuffer->valid) {
         delete scanlineBuffer;
         scanlineBuffer = nullptr;
         return resNoMemory;

@@ -235,6 +235,13 @@ TEST_F(FolderScanTest, AFolderThatCannotBeEnteredGives6) {
     EXPECT_TRUE(ScanSorted(resNotFound).empty());
 }
 
+TEST_F(FolderScanTest, AProgramFolderThatCannotBeNamedGives6NotTheCurrentFolder) {
+    Touch("a.jpg");
+    ASSERT_EQ(chdir(folder_.folder().c_str()), 0);
+    folder_.SetProgramPath("/" + std::string(300, 'p') + "/glimmerly");
+    EXPECT_TRUE(ScanSorted(resNotFound).empty());
+}
+
 TEST_F(FolderScanTest, APathTooLongForAFileSpecIsLeftOut) {
     // A deep program folder whose own path fits, so that a long name does not.
     std::string deep = folder_.folder();

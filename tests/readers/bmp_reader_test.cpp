@@ -316,6 +316,11 @@ TEST_F(BmpReaderTest, PaletteShorterThanPromisedFailsWithIoError) {
     std::vector<uint8_t> bytes = bmp.Build();  // colours used 0 promises 256 entries
     EXPECT_EQ(Header(bytes, false), resIOError);
     EXPECT_EQ(Header(bytes, true), resOK);
+
+    // A failed header is not tried again on the same reader.
+    CBmpReader reader(scratch.Put("again.bmp", bytes), 0);
+    ASSERT_EQ(reader.ReadHeader(false), resIOError);
+    EXPECT_EQ(reader.ReadHeader(false), resBadState);
 }
 
 TEST_F(BmpReaderTest, MissingRowsAtTheEndOfAShortFileAreBlack) {
