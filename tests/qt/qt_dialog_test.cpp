@@ -279,6 +279,32 @@ TEST_F(QtDialogs, TheShowGoesOnBehindTheDialog) {
     EXPECT_LE(std::abs(placed.top + placed.bottom - 768), 1);
 }
 
+TEST_F(QtDialogs, InputQueuedForOtherWindowsIsDroppedWhileTheDialogIsUp) {
+    Recorder& image = NewRecorder();
+    plat::Window child = MakeChild(main_, &image, 0, 0, 1024, 768);
+    for (MsgType type : {MsgType::KeyDown, MsgType::LButtonDown, MsgType::RButtonDown}) {
+        plat::Message input;
+        input.window = child;
+        input.type = type;
+        input.wParam = 9;  // Tab: would open a second dialog in the app
+        plat::PostMessage(input);
+    }
+    Later(100, [] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &esc);
+    });
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        plat::EndDialog(dialog, id);
+        return true;
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
+    EXPECT_EQ(image.Count(MsgType::KeyDown), 0);
+    EXPECT_EQ(image.Count(MsgType::LButtonDown), 0);
+    EXPECT_EQ(image.Count(MsgType::RButtonDown), 0);
+}
+
 TEST_F(QtDialogs, AQuitEndsTheDialogAndStaysForTheMainLoop) {
     Later(30, [] { plat::PostQuit(4); });
     EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 0);

@@ -101,12 +101,27 @@ bool QtBackend::GetMessage(plat::Message& message, int* exitCode) {
     }
 }
 
+namespace {
+
+bool IsUserInput(plat::MsgType type) {
+    return type == plat::MsgType::KeyDown || type == plat::MsgType::LButtonDown ||
+           type == plat::MsgType::RButtonDown;
+}
+
+}  // namespace
+
 void QtBackend::RunNestedLoop(const std::function<bool()>& done) {
     ++modalDepth_;
     while (!done() && !quitPending_) {
         QueuedMessage queued;
         bool quit = false;
         if (PopMessage(queued, true, &quit)) {
+            // The windows behind a modal loop are disabled: keys and clicks
+            // queued for them before it began (during a reveal, say) are
+            // dropped, so they cannot open a second dialog or end the show.
+            if (IsUserInput(queued.message.type)) {
+                continue;
+            }
             current_ = queued;
             DispatchMessage(queued.message);
             continue;
