@@ -54,6 +54,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Keys the program has no code for.
         KeyCase{Qt::Key_unknown, false, 0}, KeyCase{Qt::Key_VolumeUp, false, 0}));
 
+TEST(KeyMap, TheDigitRowIsFoundByKeycodeOnEveryLayout) {
+    const int expected[] = {49, 50, 51, 52, 53, 54, 55, 56, 57, 48};  // keys 1..9, 0
+    for (unsigned keycode = 10; keycode <= 19; ++keycode) {
+        EXPECT_EQ(qtb::DigitKeyFromX11Keycode(keycode), expected[keycode - 10]) << keycode;
+    }
+    for (unsigned keycode : {0u, 9u, 20u, 61u, 87u}) {   // none, Esc, minus, slash, keypad 1
+        EXPECT_EQ(qtb::DigitKeyFromX11Keycode(keycode), 0) << keycode;
+    }
+}
+
 TEST(KeySyms, CoverTheKeysPolledAndNoMore) {
     unsigned long syms[3];
     ASSERT_EQ(qtb::KeysymsForVirtualKey(17, syms), 2);   // both Ctrl keys

@@ -78,6 +78,14 @@ int VirtualKeyFromQt(int qtKey, bool keypad) {
     return keypad ? Lookup(kKeypadKeys, qtKey) : Lookup(kMainKeys, qtKey);
 }
 
+int DigitKeyFromX11Keycode(unsigned keycode) {
+    // Keycodes 10 to 18 are the keys 1 to 9, 19 is 0.
+    if (keycode >= 10 && keycode <= 18) {
+        return 49 + static_cast<int>(keycode - 10);
+    }
+    return keycode == 19 ? 48 : 0;
+}
+
 namespace {
 
 // X keysym values (X11/keysymdef.h numbering, stable by protocol).

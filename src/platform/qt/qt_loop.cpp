@@ -278,9 +278,23 @@ void QtBackend::OnQtTimer(int qtTimerId) {
 
 // ---- Input events ------------------------------------------------------------
 
+namespace {
+
+int VirtualKeyOf(const QKeyEvent* event) {
+    const bool keypad = (event->modifiers() & Qt::KeypadModifier) != 0;
+    if (!keypad && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (int digit = DigitKeyFromX11Keycode(event->nativeScanCode())) {
+            return digit;
+        }
+    }
+    return VirtualKeyFromQt(event->key(), keypad);
+}
+
+}  // namespace
+
 void QtBackend::OnKeyPress(QtWindow* w, QKeyEvent* event) {
     const Qt::KeyboardModifiers mods = event->modifiers();
-    const int key = VirtualKeyFromQt(event->key(), (mods & Qt::KeypadModifier) != 0);
+    const int key = VirtualKeyOf(event);
     if (key == 0) {
         return;
     }
@@ -309,9 +323,7 @@ void QtBackend::OnKeyRelease(QKeyEvent* event) {
     if (event->isAutoRepeat()) {
         return;
     }
-    const int key =
-        VirtualKeyFromQt(event->key(), (event->modifiers() & Qt::KeypadModifier) != 0);
-    keysSeenDown_.erase(key);
+    keysSeenDown_.erase(VirtualKeyOf(event));
 }
 
 void QtBackend::OnButton(QtWindow* w, bool right, QPoint clientPoint) {
