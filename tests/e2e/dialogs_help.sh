@@ -24,19 +24,20 @@ centred_on_screen "$dx" "$dy" "$dw" "$dh" || fail "Help not centred: $dx,$dy ${d
 
 # Ten rows 12 units apart from 24 down: text in both columns of each, and
 # none between the last row and the OK button.
-read -r ux uy < <(python3 -c "print($dw / 213.0, $dh / 178.0)")
+read -r cx cy cw ch < <(client_area "$E2E_WORK/help_dialog.png" "$dw" "$dh")
+read -r ux uy < <(python3 -c "print($cw / 213.0, $ch / 178.0)")
 for i in $(seq 0 9); do
     read -r ky kx kw ex ew rh < <(python3 -c "
 ux, uy = $ux, $uy
-y = (24 + 12 * $i) * uy
-print(int(y), int(41 * ux), int(55 * ux), int(99 * ux), int(100 * ux), int(8 * uy))")
+y = $cy + (24 + 12 * $i) * uy
+print(int(y), $cx + int(41 * ux), int(55 * ux), $cx + int(99 * ux), int(100 * ux), int(8 * uy))")
     key=$(dark_fraction "$E2E_WORK/help_dialog.png" "$kx" "$ky" "$kw" "$rh")
     effect=$(dark_fraction "$E2E_WORK/help_dialog.png" "$ex" "$ky" "$ew" "$rh")
     python3 -c "import sys; sys.exit(0 if $key > 0.005 and $effect > 0.005 else 1)" ||
         fail "row $i has no text (key $key, description $effect)"
 done
-read -r gy gh < <(python3 -c "print(int(142 * $uy), int(12 * $uy))")
-gap=$(dark_fraction "$E2E_WORK/help_dialog.png" 0 "$gy" "$dw" "$gh")
+read -r gy gh < <(python3 -c "print($cy + int(142 * $uy), int(12 * $uy))")
+gap=$(dark_fraction "$E2E_WORK/help_dialog.png" "$cx" "$gy" "$cw" "$gh")
 [ "$gap" = "0" ] || fail "text below the tenth row ($gap)"
 
 keys Escape

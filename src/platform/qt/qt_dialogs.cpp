@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -15,6 +16,7 @@
 
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/qt_dialog_units.h"
+#include "platform/qt/qt_x11.h"
 
 namespace qtb {
 
@@ -29,8 +31,30 @@ public:
           backend_(backend), window_(window) {}
     void Detach() { window_ = nullptr; }
     int enterId = 1;
+    // With no window manager to decorate it, the dialog draws its own frame
+    // and caption; the template's client area starts below them.
+    int frame = 0;
+    int captionHeight = 0;
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QDialog::paintEvent(event);
+        if (captionHeight <= 0) {
+            return;
+        }
+        QPainter painter(this);
+        const QPalette& pal = palette();
+        painter.setPen(pal.color(QPalette::Dark));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        const QRect band(frame, frame, width() - 2 * frame, captionHeight);
+        painter.fillRect(band, pal.color(QPalette::Highlight));
+        QFont bold = font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setPen(pal.color(QPalette::HighlightedText));
+        painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         windowTitle());
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
             if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -179,8 +203,16 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
         }
     }
     base.x *= WidthFactorToFit(fits);
-    dialog->setFixedSize(DluToPixelsX(dialogTemplate.width, base),
-                         DluToPixelsY(dialogTemplate.height, base));
+    bool answered = false;
+    if (!x11::WindowManagerRunning(&answered) && answered) {
+        dialog->setWindowFlag(Qt::FramelessWindowHint, true);
+        dialog->frame = 2;
+        dialog->captionHeight = metrics.height() + 8;
+    }
+    const int offsetX = dialog->frame;
+    const int offsetY = dialog->frame + dialog->captionHeight;
+    dialog->setFixedSize(DluToPixelsX(dialogTemplate.width, base) + 2 * dialog->frame,
+                         DluToPixelsY(dialogTemplate.height, base) + offsetY + dialog->frame);
     // Made now so that its frame is known (where the platform tells it
     // before showing) when the procedure centres it.
     dialog->winId();
@@ -190,8 +222,8 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
     QWidget* firstTabStop = nullptr;
     for (const auto& [widget, specPointer] : built) {
         const plat::ControlSpec& spec = *specPointer;
-        const int x = DluToPixelsX(spec.x, base);
-        const int y = DluToPixelsY(spec.y, base);
+        const int x = DluToPixelsX(spec.x, base) + offsetX;
+        const int y = DluToPixelsY(spec.y, base) + offsetY;
         if (spec.kind == plat::ControlKind::Icon) {
             widget->setGeometry(x, y, std::max(widget->sizeHint().width(), 1),
                                 std::max(widget->sizeHint().height(), 1));

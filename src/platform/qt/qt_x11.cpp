@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 
 #ifdef GLIMMERLY_HAVE_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #endif
 
@@ -89,6 +90,31 @@ bool CapsLockOn(bool* answered) {
     return *answered && (mask & LockMask) != 0;
 }
 
+bool WindowManagerRunning(bool* answered) {
+    *answered = false;
+    Display* display = QtDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    *answered = true;
+    // An EWMH window manager names its check window on the root window.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &items, &after, &data);
+    const bool running = status == Success && type == XA_WINDOW && items == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return running;
+}
+
 void Flush() {
     if (Display* display = QtDisplay()) {
         XFlush(display);
@@ -101,6 +127,7 @@ bool KeyDown(const unsigned long*, int, bool* answered) { return *answered = fal
 bool ButtonDown(int, bool* answered) { return *answered = false; }
 bool CapsLockOn(bool* answered) { return *answered = false; }
 bool ButtonsSwapped(bool* answered) { return *answered = false; }
+bool WindowManagerRunning(bool* answered) { return *answered = false; }
 void Flush() {}
 
 #endif

@@ -12,6 +12,9 @@ bool KeyDown(const unsigned long* keysyms, int count, bool* answered);
 bool ButtonDown(int which, bool* answered);
 bool CapsLockOn(bool* answered);
 bool ButtonsSwapped(bool* answered);
+// Whether a window manager runs (it decorates top-level windows); without
+// one, the backend draws dialog captions itself.
+bool WindowManagerRunning(bool* answered);
 // Sends what Qt has buffered for the server (cursor changes, drawing).
 void Flush();
 

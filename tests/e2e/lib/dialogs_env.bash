@@ -47,6 +47,28 @@ window_shot() {
     keep_shot "$file"
 }
 
+# The template's client area inside a dialog screenshot FILE of W x H, as
+# "X Y W H": below the caption band and inside the frame that the backend
+# draws itself when no window manager decorates the dialog.
+client_area() {
+    local file=$1 w=$2 h=$3
+    "$CONVERT" "$file" -crop "1x${h}+$((w / 2))+0" +repage -depth 8 txt:- | python3 -c "
+import re, sys
+w, h = $w, $h
+rows = {}
+for line in sys.stdin:
+    m = re.match(r'\d+,(\d+):.*#([0-9A-Fa-f]{6})', line)
+    if m:
+        rows[int(m.group(1))] = m.group(2).upper()
+background = rows.get(h - 4)
+if rows.get(4) == background:
+    print(0, 0, w, h)
+else:
+    top = next(y for y in range(4, h) if rows.get(y) == background)
+    print(2, top, w - 4, h - top - 2)
+"
+}
+
 keep_shot() {
     if [ -n "${GLIMMERLY_E2E_SHOTS:-}" ]; then
         mkdir -p "$GLIMMERLY_E2E_SHOTS"
