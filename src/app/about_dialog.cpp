@@ -2,6 +2,7 @@
 
 #include "app/centered_dialog.h"
 #include "app/globals.h"
+#include "foundation/error_alert.h"
 #include "app/resources.h"
 
 namespace {
@@ -32,10 +33,6 @@ const plat::DialogTemplate& AboutDialogTemplate() {
 
 void ShowAboutDialog() {
     if (plat::DialogBox(AboutDialogTemplate(), gMainWindow, CenteredDialogProc) == -1) {
-        plat::MessageBoxSpec box;
-        box.owner = gMainWindow;
-        box.text = "About Dialog Creation Error!";
-        box.caption = "Error";
-        plat::MessageBox(box);
+        ShowErrorMessage(gMainWindow, "About Dialog Creation Error!");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/centered_dialog.h"
 #include "app/globals.h"
+#include "foundation/error_alert.h"
 
 namespace {
 
@@ -50,10 +51,6 @@ const plat::DialogTemplate& HelpDialogTemplate() {
 
 void ShowHelpDialog() {
     if (plat::DialogBox(HelpDialogTemplate(), gMainWindow, CenteredDialogProc) == -1) {
-        plat::MessageBoxSpec box;
-        box.owner = gMainWindow;
-        box.text = "Help Dialog Creation Error!";
-        box.caption = "Error";
-        plat::MessageBox(box);
+        ShowErrorMessage(gMainWindow, "Help Dialog Creation Error!");
     }
 }

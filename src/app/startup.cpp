@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/globals.h"
+#include "foundation/error_alert.h"
 #include "app/image_window.h"
 #include "app/main_window.h"
 #include "app/popup_menu.h"
@@ -21,14 +22,6 @@ constexpr const char* kMainClassName = "GlimmerlyClass";
 // the client area covers it.
 constexpr int32_t kFrameOutside = 4;
 constexpr int32_t kCaptionAndMenuOutside = 44;
-
-void ShowShellError(const char* text) {
-    plat::MessageBoxSpec spec;
-    spec.owner = gMainWindow;
-    spec.text = text;
-    spec.caption = "Error";
-    plat::MessageBox(spec);
-}
 
 void DeleteGlobals() {
     delete gAppUtils;
@@ -105,7 +98,7 @@ int GlimmerlyMain() {
     StartQuickTime();
 
     if (!InitializeApp()) {
-        ShowShellError("MDI: InitializeApp failure!");
+        ShowErrorMessage(gMainWindow, "MDI: InitializeApp failure!");
         // Give back what was made before the failure.
         StopQuickTime();
         DeleteGlobals();
@@ -114,7 +107,7 @@ int GlimmerlyMain() {
 
     plat::AccelTable accelerators = LoadAcceleratorResource(kAccelTableId);
     if (accelerators == nullptr) {
-        ShowShellError("MDI: Load Accel failure!");
+        ShowErrorMessage(gMainWindow, "MDI: Load Accel failure!");
     }
 
     plat::Message message;

@@ -11,3 +11,11 @@ void ShowErrorAlert(const char* text) {
     spec.setForeground = true;
     plat::MessageBox(spec);
 }
+
+void ShowErrorMessage(plat::Window owner, const char* text) {
+    plat::MessageBoxSpec spec;
+    spec.owner = owner;
+    spec.text = text != nullptr ? text : "";
+    spec.caption = "Error";
+    plat::MessageBox(spec);
+}

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "foundation/error_alert.h"
 #include "imaging/creation.h"
 #include "player/compare_file_sps.h"
 #include "player/image_list.h"
@@ -108,11 +109,7 @@ ResultCode CPlayer::Start(plat::Window main) {
     spec.height = screenHeight;
     imageWindow = plat::CreateWindow(spec);
     if (imageWindow == nullptr) {
-        plat::MessageBoxSpec box;
-        box.owner = main;
-        box.text = "Failed in Creating Child Window";
-        box.caption = "Error";
-        plat::MessageBox(box);
+        ShowErrorMessage(main, "Failed in Creating Child Window");
         return resOK;
     }
 

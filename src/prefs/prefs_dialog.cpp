@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "foundation/error_alert.h"
 #include "imaging/im_rect.h"
 #include "prefs/numeric_scope.h"
 
@@ -135,11 +136,7 @@ bool PrefsDialogProc(plat::Window dialog, const plat::Message& message) {
 void ShowPrefsDialog(float& timerSecondsPerImage, float& timerFadeSeconds, CPrefs& prefs) {
     gPrefsTarget = &prefs;
     if (plat::DialogBox(PrefsDialogTemplate(), gPrefsOwner, PrefsDialogProc) == -1) {
-        plat::MessageBoxSpec box;
-        box.owner = gPrefsOwner;
-        box.text = "Prefs Dialog Creation Error!";
-        box.caption = "Error";
-        plat::MessageBox(box);
+        ShowErrorMessage(gPrefsOwner, "Prefs Dialog Creation Error!");
     }
     // OK, Cancel or failure: the timer runs at the record's pace from now on.
     timerSecondsPerImage = prefs.secondsPerImage;
