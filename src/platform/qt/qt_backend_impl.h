@@ -259,6 +259,7 @@ public:
 
     // Destroys a dialog or control window record and its widgets (no messages).
     void DropWindow(QtWindow* w);
+    void ForgetWindow(QtWindow* w);
 
     size_t QueuedCount() const { return queue_.size(); }
     bool QuitPending() const { return quitPending_; }

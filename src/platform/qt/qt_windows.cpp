@@ -238,40 +238,13 @@ void QtBackend::DestroyTree(QtWindow* w) {
     if (windows_.count(w) == 0) {
         return;
     }
-    KillTimersOf(w);
-    PurgeMessages(w);
-    for (QtDrawContext* context : contexts_) {
-        if (context->window == w) {
-            context->window = nullptr;
-        }
-    }
-    if (w->parent != nullptr) {
-        auto& siblings = w->parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), w), siblings.end());
-    }
     QWidget* top = w->host != nullptr ? static_cast<QWidget*>(w->host) : w->client;
-    if (w->client != nullptr) {
-        w->client->Detach();
-        UnregisterWidget(w->client);
-    }
-    if (w->frame != nullptr) {
-        w->frame->Detach();
-        UnregisterWidget(w->frame);
-    }
-    if (w->host != nullptr) {
-        w->host->Detach();
-        UnregisterWidget(w->host);
-    }
+    ForgetWindow(w);
     if (top != nullptr) {
         // Deleted from the loop: this may run inside one of its own events.
         top->hide();
         top->deleteLater();
     }
-    if (lastFocus_ == w) {
-        lastFocus_ = nullptr;
-    }
-    windows_.erase(w);
-    delete w;
 }
 
 void QtBackend::DropWindow(QtWindow* w) {
@@ -280,6 +253,12 @@ void QtBackend::DropWindow(QtWindow* w) {
             DropWindow(child);
         }
     }
+    ForgetWindow(w);
+}
+
+// What both ends of a window share: its timers, queued messages, drawing
+// contexts, parent and widgets let go of it, and it is deleted.
+void QtBackend::ForgetWindow(QtWindow* w) {
     KillTimersOf(w);
     PurgeMessages(w);
     for (QtDrawContext* context : contexts_) {
