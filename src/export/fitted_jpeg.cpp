@@ -1,0 +1,70 @@
+#include "export/fitted_jpeg.h"
+
+#include <new>
+
+#include "export/jpeg_writer.h"
+#include "foundation/deleter.h"
+#include "imaging/creation.h"
+#include "imaging/fit.h"
+#include "imaging/image.h"
+#include "imaging/navigator.h"
+#include "readers/jpeg_reader.h"
+
+namespace {
+
+// As for the show: a header may claim far more than any picture worth
+// exporting; beyond 1 GiB of pixels the file is refused before its data is
+// read.
+constexpr uint64_t kMaxSourceBytes = 1ull << 30;
+
+bool SourceSizeAcceptable(int32_t width, int32_t height) {
+    return width > 0 && height > 0 &&
+           static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u <= kMaxSourceBytes;
+}
+
+}  // namespace
+
+ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec) {
+    if (decoded == nullptr) {
+        return resBadParameter;
+    }
+    CJpegReader reader(spec);
+    if (!reader.isReady) {
+        return resNoMemory;
+    }
+    ResultCode result = reader.ReadHeader(false);
+    if (result != resOK) {
+        return result;
+    }
+    if (!SourceSizeAcceptable(reader.width, reader.height)) {
+        return resNoMemory;
+    }
+    *decoded = new (std::nothrow) CImage(CImCreation(reader.width, reader.height));
+    if (*decoded == nullptr || !(*decoded)->valid) {
+        return resNoMemory;
+    }
+    CImNavigator navigator(*decoded);
+    if (!navigator.IsUsable()) {
+        return resNoMemory;
+    }
+    return reader.ReadRows(navigator.firstPixel, navigator.rowBytes);
+}
+
+ResultCode WriteFittedJpeg(const CFileSp& spec, int32_t boxWidth, int32_t boxHeight,
+                           const CImage& source, bool keepSize) {
+    ImSize size{source.width, source.height};
+    if (!keepSize) {
+        size = ImSize{boxWidth, boxHeight};
+        FitSize(size, static_cast<uint32_t>(source.width > 0 ? source.width : 0),
+                static_cast<uint32_t>(source.height > 0 ? source.height : 0));
+    }
+    CImage* fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
+    CDeleter<CImage*> release(&fitted);
+    if (fitted == nullptr || !fitted->valid) {
+        return resNoMemory;
+    }
+    if (!fitted->Resample(source, 1)) {
+        return resNoMemory;
+    }
+    return WriteJpegImage(spec, *fitted, kFittedJpegQuality) == resOK ? resOK : resNoMemory;
+}

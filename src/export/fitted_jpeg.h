@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/file_sp.h"
+#include "foundation/result_codes.h"
+
+class CImage;
+
+// Quality of the pictures written for the presentation.
+constexpr float kFittedJpegQuality = 0.75f;
+
+// Decodes a JPEG file, whatever its name, into a new image of its size
+// handed out through `decoded` (the caller deletes it, also on failure).
+// 9 when the file cannot be opened, the image cannot be had or the picture
+// is larger than 16384 x 16384; 2 when the data is no JPEG the reader
+// decodes; otherwise the reader's result.
+ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec);
+
+// Writes `source` as a new JPEG file at quality 0.75 and 72 dots per inch:
+// at its own size with `keepSize`, otherwise scaled (box average reducing,
+// bilinear enlarging) to the largest size of its shape inside the box, at
+// least 2 pixels each way. 0, or 9 for any failure (the file keeps whatever
+// was written).
+ResultCode WriteFittedJpeg(const CFileSp& spec, int32_t boxWidth, int32_t boxHeight,
+                           const CImage& source, bool keepSize);
