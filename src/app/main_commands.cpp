@@ -6,6 +6,7 @@
 #include "app/open_web_address.h"
 #include "app/resources.h"
 #include "app/web_addresses.h"
+#include "export/extract.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs_dialog.h"
@@ -24,8 +25,11 @@ void FocusImageWindow() {
 void DoMainCommand(uint32_t id) {
     switch (id) {
     case kCmdOstravine:
+        // RealPix export: wired by the export work.
+        return;
     case kCmdExtract:
-        // RealPix export and Extract: wired by the export work.
+        ExtractEmbeddedImages(gPlayer != nullptr ? gPlayer->imageWindow : nullptr);
+        FocusImageWindow();
         return;
     case kCmdKodak:
         OpenWebAddress(kKodakWebAddress);

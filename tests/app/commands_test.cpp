@@ -305,8 +305,8 @@ TEST_F(BareCommandsTest, OpenWebAddressReportsWhetherAnythingStarted) {
 }
 
 TEST_F(BareCommandsTest, CommandsThatNeedAPlayerOrHaveNoHandlerDoNothing) {
-    for (uint32_t id : {kCmdPreferences, kCmdHelp, kCmdPlay, kCmdCopy, kCmdOpen, kCmdOstravine,
-                        kCmdExtract, 0u, 12345u}) {
+    for (uint32_t id : {kCmdPreferences, kCmdHelp, kCmdPlay, kCmdCopy, kCmdOpen, kCmdOstravine, 0u,
+                        12345u}) {
         DoMainCommand(id);
     }
     EXPECT_TRUE(desk().Dialogs().empty());

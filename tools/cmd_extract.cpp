@@ -1,0 +1,65 @@
+// glimmerly-tool extract: the File menu's Extract for a packed show, with the
+// save dialog's answer given on the command line: every embedded image of
+// SHOW is written unchanged into DIR as image0, image1, ... with the
+// extension EXT (JPG when none is given).
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "export/extract.h"
+#include "tool_command.h"
+#include "tool_desktop.h"
+
+namespace {
+
+int RunExtract(const std::vector<std::string>& args) {
+    if (args.size() < 2 || args.size() > 3) {
+        std::fprintf(stderr, "usage: glimmerly-tool extract SHOW DIR [EXT]\n");
+        return 2;
+    }
+    const std::string& show = args[0];
+    if (::access(show.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "glimmerly-tool extract: cannot read %s\n", show.c_str());
+        return 1;
+    }
+    const std::string folder = AbsolutePath(args[1]);
+    if (folder.empty() || !IsFolder(folder)) {
+        std::fprintf(stderr, "glimmerly-tool extract: %s is not a folder\n", args[1].c_str());
+        return 1;
+    }
+    std::string extension = args.size() == 3 ? args[2] : std::string();
+    if (!extension.empty() && extension[0] == '.') {
+        extension.erase(0, 1);
+    }
+    if (extension.find('/') != std::string::npos) {
+        std::fprintf(stderr, "glimmerly-tool extract: bad extension '%s'\n", args[2].c_str());
+        return 2;
+    }
+
+    ToolDesktop desktop("extract");
+    // Absolute: the dialog changes the working directory before the store
+    // is opened.
+    const std::string showPath = AbsolutePath(show);
+    desktop.SetProgramPath(showPath);
+    desktop.SetEmbeddedStorePath(showPath);
+    // As if the user had typed the first image's name; without an extension
+    // the dialog adds the default one.
+    desktop.AnswerSaveDialog(folder + "/image0" + (extension.empty() ? "" : "." + extension));
+    const ResultCode result = ExtractEmbeddedImages(nullptr);
+    if (result != resOK) {
+        std::fprintf(stderr, "glimmerly-tool extract: failed with result %d\n",
+                     static_cast<int>(result));
+        return 1;
+    }
+    return 0;
+}
+
+ToolCommand gExtract("extract", "SHOW DIR [EXT]",
+                     "writes each embedded image of SHOW unchanged into DIR as image0.EXT, "
+                     "image1.EXT, ... (EXT defaults to JPG), as the File menu's Extract does",
+                     RunExtract);
+
+}  // namespace
