@@ -77,6 +77,8 @@ public:
     virtual bool OpenWebAddress(const std::string& address) = 0;
     virtual bool GetSaveFileName(SaveFileRequest& request, uint32_t* extendedError) = 0;
     virtual uint32_t MilliClock() = 0;
+    virtual uint32_t MicroClock() = 0;
+    virtual void SleepMicros(uint32_t micros) = 0;
     virtual bool KeyDownNow(int virtualKey) = 0;
     virtual bool KeyToggled(int virtualKey) = 0;
     virtual bool MouseButtonsSwapped() = 0;

@@ -122,6 +122,8 @@ CursorKind SetCursor(CursorKind cursor) { return Current().SetCursor(cursor); }
 bool OpenWebAddress(const std::string& address) { return Current().OpenWebAddress(address); }
 bool GetSaveFileName(SaveFileRequest& request, uint32_t* extendedError) { return Current().GetSaveFileName(request, extendedError); }
 uint32_t MilliClock() { return Current().MilliClock(); }
+uint32_t MicroClock() { return Current().MicroClock(); }
+void SleepMicros(uint32_t micros) { Current().SleepMicros(micros); }
 bool KeyDownNow(int virtualKey) { return Current().KeyDownNow(virtualKey); }
 bool KeyToggled(int virtualKey) { return Current().KeyToggled(virtualKey); }
 bool MouseButtonsSwapped() { return Current().MouseButtonsSwapped(); }

@@ -236,6 +236,10 @@ bool GetSaveFileName(SaveFileRequest& request, uint32_t* extendedError);
 
 // ---- Clock and input polling ----------------------------------------------
 uint32_t MilliClock();                      // monotonic milliseconds, wraps at 2^32
+uint32_t MicroClock();                      // monotonic microseconds, wraps at 2^32
+// Blocks the calling thread for about `micros` (the system's timer latency
+// may add a little); no message is handled meanwhile.
+void SleepMicros(uint32_t micros);
 bool KeyDownNow(int virtualKey);            // physically down at this moment
 bool KeyToggled(int virtualKey);            // Caps Lock's toggle state
 bool MouseButtonsSwapped();

@@ -22,6 +22,9 @@ constexpr uint32_t kShowTimerPeriodMs = 200;
 // a wait near the clock's 2^32 us period could never see its end: a fade
 // from a damaged settings file must not freeze the show.
 constexpr uint32_t kMaxRowDelayMicros = 1000000;
+// Longest whole reveal, seconds: the Preferences dialog's own maximum fade.
+// A larger fade from a hand-edited settings file is taken as this.
+constexpr double kMaxRevealSeconds = 100.0;
 
 // The one object that runs a show: the image window over the main window's
 // client area, the screen-sized image every slide is composed into, the
@@ -66,7 +69,8 @@ public:
 
     // Microseconds between rows of a reveal of `rows` rows over `seconds`:
     // seconds / rows x 1,000,000 truncated (2.0 s over 768 rows: 2604). A
-    // negative or NaN fade gives 0, an overlong one kMaxRowDelayMicros.
+    // negative or NaN fade gives 0; a fade over kMaxRevealSeconds counts as
+    // that, and no row waits more than kMaxRowDelayMicros.
     static uint32_t RowDelayMicros(float seconds, int32_t rows);
 
     bool ok = false;

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
-#include "player/stopwatch.h"
+#include "player/reveal_pacer.h"
 
 uint32_t CPlayer::RowDelayMicros(float seconds, int32_t rows) {
     if (rows <= 0) {
         return 0;
     }
-    const double delay = static_cast<double>(seconds) / rows * 1000000.0;
+    // NaN fails this test and stays NaN, which the next one turns into 0.
+    const double fade = seconds > kMaxRevealSeconds ? kMaxRevealSeconds : seconds;
+    const double delay = fade / rows * 1000000.0;
     if (!(delay > 0.0)) {
         return 0;
     }
@@ -63,9 +65,13 @@ void CPlayer::RevealRows() {
             // Nothing to draw rows into: let the next paint show it whole.
             InvalidateArea(screenImage->Extent());
         } else {
-            CStopwatch rowWatch;
+            // Row i goes up i + 1 row delays after the start, however long
+            // the draws take, so the whole reveal lasts the fade.
+            CRevealPacer pacer;
+            uint32_t due = 0;
             for (int32_t i = 0; i < rows; ++i) {
-                rowWatch.Wait(delay);
+                due += delay;
+                pacer.WaitUntil(due);
                 screenImage->SetBounds(ImRect{i, 0, i + 1, screenImage->width});
                 screenImage->Draw(context);
             }

@@ -177,6 +177,24 @@ TEST_F(PlatformTest, BusyWaitOnTheMilliClockEnds) {
     EXPECT_EQ(static_cast<uint32_t>(plat::MilliClock() - a), 5u);
 }
 
+TEST_F(PlatformTest, TheMicroClockPollsLikeTheMilliClockAndSleepsAreExact) {
+    // 7.3 ms below the wrap of 32-bit microseconds: differences stay right.
+    desk().SetMilliClockBase(4294960u);
+    const uint32_t a = plat::MicroClock();
+    const uint32_t b = plat::MicroClock();
+    EXPECT_EQ(b - a, desk().PollStepMicros());
+    const uint64_t before = desk().NowMicros();
+    plat::SleepMicros(2604);
+    EXPECT_EQ(desk().NowMicros() - before, 2604u);
+    EXPECT_EQ(desk().SleepCount(), 1u);
+    EXPECT_EQ(desk().SleptMicros(), 2604u);
+    const uint32_t c = plat::MicroClock();
+    plat::SleepMicros(3000000);
+    const uint32_t d = plat::MicroClock();
+    EXPECT_LT(d, c);  // it did wrap
+    EXPECT_EQ(d - c, 3000000u + desk().PollStepMicros());
+}
+
 // A dialog that ends on OK only, as About and Help do.
 bool OkOnlyProc(plat::Window dialog, const plat::Message& message) {
     if (message.type == plat::MsgType::Command && message.wParam == 1) {

@@ -183,12 +183,14 @@ TEST_F(PlayerShowTest, TheRevealDrawsEveryRowTopDownAndHandlesNothingMeanwhile) 
     show_->desk().Advance(3000);
 
     std::vector<int32_t> rows;
+    std::vector<uint64_t> times;
     for (const auto& draw : show_->desk().Draws()) {
         if (draw.window != show_->player().imageWindow) continue;
         EXPECT_EQ(draw.rows, 1);
         EXPECT_EQ(draw.columns, 1024);
         EXPECT_EQ(draw.x, 0);
         rows.push_back(draw.y);
+        times.push_back(draw.micros);
     }
     ASSERT_EQ(rows.size(), 768u);
     for (int32_t i = 0; i < 768; ++i) {
@@ -197,12 +199,52 @@ TEST_F(PlayerShowTest, TheRevealDrawsEveryRowTopDownAndHandlesNothingMeanwhile) 
     EXPECT_EQ(OnScreen(), 1);
     EXPECT_EQ(show_->player().screenImage->Bounds(), show_->player().screenImage->Extent());
 
-    // The key waited for the whole reveal: 768 rows of at least 2604 us
-    // each, on a millisecond clock (at most 3 ms a row).
+    // Row i goes up (i + 1) row delays after the reveal's start, whatever the
+    // draws cost: no row drifts by more than one poll of the clock (100 us).
+    const uint64_t start = times[0] - 2604u;
+    for (size_t i = 0; i < times.size(); ++i) {
+        ASSERT_GE(times[i], start + (i + 1) * 2604u) << "row " << i;
+        ASSERT_LE(times[i], start + (i + 1) * 2604u + 200u) << "row " << i;
+    }
+    // The key waited for the whole reveal, which lasted the fade.
     const auto& keys = ShowHarness::HandledKeys();
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_GE(keys[0].second, 5000000u + 768u * 2604u);
-    EXPECT_LE(keys[0].second, 5000000u + 768u * 3300u);
+    EXPECT_LE(keys[0].second, 5000000u + 768u * 2604u + 1000u);
+}
+
+TEST_F(PlayerShowTest, TheRevealSleepsBetweenRowsInsteadOfPolling) {
+    AddPictures(3);
+    ASSERT_EQ(show_->Start(), resOK);
+    show_->desk().Advance(4900);
+    const uint64_t sleptBefore = show_->desk().SleptMicros();
+    const uint64_t sleepsBefore = show_->desk().SleepCount();
+    show_->desk().Advance(3000);
+    // At least one sleep a row, and most of the 2 s asleep; each poll of the
+    // clock costs 100 us here, so a busy wait would sleep not at all.
+    EXPECT_GE(show_->desk().SleepCount() - sleepsBefore, 768u);
+    EXPECT_GE(show_->desk().SleptMicros() - sleptBefore, 1500000u);
+    EXPECT_EQ(OnScreen(), 1);
+}
+
+TEST_F(PlayerShowTest, AHugeFadeStillEndsTheRevealWithinAHundredSeconds) {
+    AddPictures(3);
+    ASSERT_EQ(show_->Start(), resOK);
+    // What a hand-edited prefs.dat gives once the Preferences dialog closes.
+    timer().fadeSeconds = 1000.0f;
+    timer().secondsPerImage = 1000.0f;
+    show_->desk().ScriptAction(1000, [this] { timer().Advance(); });
+    show_->desk().ClearLogs();
+    show_->desk().Advance(2000);
+    std::vector<plat::VirtualDesktop::DrawRecord> draws;
+    for (const auto& draw : show_->desk().Draws()) {
+        if (draw.rows == 1) draws.push_back(draw);
+    }
+    ASSERT_EQ(draws.size(), 768u);
+    EXPECT_EQ(OnScreen(), 1);
+    // 768 rows of the 1 s cap would take 768 s.
+    EXPECT_LE(show_->desk().NowMicros(), 1200000u + 100000000u + 1000u);
+    EXPECT_GE(draws.back().micros - draws.front().micros, 99000000u);
 }
 
 TEST_F(PlayerShowTest, TheRevealCountsIntoTheSlidesTime) {
@@ -210,7 +252,7 @@ TEST_F(PlayerShowTest, TheRevealCountsIntoTheSlidesTime) {
     ASSERT_EQ(show_->Start(), resOK);
     const Run run = RunFor(30000);
     ASSERT_EQ(Pictures(run), (std::vector<int>{1, 2}));
-    // Picture 1 starts at 5 s; its reveal of about 2.3 s is part of its
+    // Picture 1 starts at 5 s; its reveal of about 2 s is part of its
     // five seconds, so picture 2 starts just after 10 s, not after 12.3.
     EXPECT_GT(run.changes[0].first, 5000u);
     EXPECT_LT(run.changes[0].first, 7500u);
@@ -228,7 +270,8 @@ TEST(RowDelayTest, IsTheFadeOverTheRowsTruncated) {
     } cases[] = {
         {2.0f, 768, 2604},       {0.5f, 768, 651},       {2.0f, 1, 1000000},
         {0.0f, 768, 0},          {-1.0f, 768, 0},        {NAN, 768, 0},
-        {1e9f, 768, kMaxRowDelayMicros}, {2.0f, 0, 0},
+        {1e9f, 768, 130208},     {100.0f, 768, 130208},  {1000.0f, 768, 130208},
+        {150.0f, 1, kMaxRowDelayMicros}, {2.0f, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CPlayer::RowDelayMicros(c.seconds, c.rows), c.micros) << c.seconds << "/" << c.rows;

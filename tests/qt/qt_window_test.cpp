@@ -159,6 +159,20 @@ TEST_F(QtWindows, PaintsAreCoalescedPerWindowAndComeAfterPostedMessages) {
     EXPECT_EQ(main.Count(MsgType::Paint), before + 1);
 }
 
+TEST_F(QtWindows, SleepsLastAtLeastTheirTimeOnTheMicrosecondClock) {
+    for (uint32_t micros : {0u, 150u, 3000u}) {
+        const uint32_t milli = plat::MilliClock();
+        const uint32_t start = plat::MicroClock();
+        plat::SleepMicros(micros);
+        const uint32_t slept = plat::MicroClock() - start;
+        EXPECT_GE(slept, micros);
+        EXPECT_LT(slept, micros + 500000u);
+        // Both clocks count the same monotonic time.
+        const uint32_t milliSpan = plat::MilliClock() - milli;
+        EXPECT_LE(milliSpan, slept / 1000u + 2u);
+    }
+}
+
 TEST_F(QtWindows, TimersTickUntilKilledAndReArmingReplaces) {
     Recorder& main = NewRecorder();
     plat::Window window = MakeMainWindow(&main);

@@ -7,8 +7,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <climits>
 #include <cstdlib>
@@ -185,6 +188,27 @@ uint32_t QtBackend::MilliClock() {
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
                         static_cast<uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<uint32_t>(ms);
+}
+
+uint32_t QtBackend::MicroClock() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t us = static_cast<uint64_t>(now.tv_sec) * 1000000u +
+                        static_cast<uint64_t>(now.tv_nsec) / 1000u;
+    return static_cast<uint32_t>(us);
+}
+
+void QtBackend::SleepMicros(uint32_t micros) {
+    if (micros == 0) {
+        return;
+    }
+    // The default 50 us of timer slack would be added to every short sleep;
+    // callers that sleep this way want to wake on time.
+    (void)prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    timespec wait{static_cast<time_t>(micros / 1000000u), static_cast<long>(micros % 1000000u) * 1000L};
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+    (void)prctl(PR_SET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);  // back to the default
 }
 
 }  // namespace qtb

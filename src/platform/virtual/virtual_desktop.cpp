@@ -581,6 +581,19 @@ uint32_t VirtualDesktop::MilliClock() {
     return ms;
 }
 
+uint32_t VirtualDesktop::MicroClock() {
+    uint32_t us = static_cast<uint32_t>(nowUs_) + milliBase_ * 1000u;
+    nowUs_ += pollStepUs_;
+    return us;
+}
+
+void VirtualDesktop::SleepMicros(uint32_t micros) {
+    // Exactly as long as asked: nothing else runs meanwhile.
+    nowUs_ += micros;
+    sleptUs_ += micros;
+    ++sleeps_;
+}
+
 // Takes the first scripted event that is due; false when none is. Events
 // that produce no message (dropped clicks, actions, the desktop's own keys)
 // are consumed and the search goes on.

@@ -23,9 +23,10 @@
 // jumps the clock to the next due timer or scripted event and delivers it;
 // Advance(ms) runs the desktop's own loop for that long (timers, paints,
 // scripted input and posted messages are dispatched, accelerators are
-// translated against the main window). Every MilliClock() call moves the
-// clock on by PollStepMicros() (100 us unless set), so busy waits that poll
-// the clock end deterministically. GetMessage gives up (returns false, exit
+// translated against the main window). Every MilliClock() and MicroClock()
+// call moves the clock on by PollStepMicros() (100 us unless set), so busy
+// waits that poll the clock end deterministically; SleepMicros moves it on
+// by exactly the time asked. GetMessage gives up (returns false, exit
 // code -1, StopReason() says why) when nothing can ever arrive or the next
 // event lies beyond the run limit (600 s of virtual time unless set).
 //
@@ -120,6 +121,7 @@ public:
         Window window = nullptr;
         int32_t x = 0, y = 0, columns = 0, rows = 0;
         int returned = 0;
+        uint64_t micros = 0;    // the virtual time of the draw
     };
     struct InvalidateRecord {
         Window window = nullptr;
@@ -194,8 +196,12 @@ public:
     uint64_t NowMs() const { return nowUs_ / 1000; }
     void SetPollStepMicros(uint32_t step) { pollStepUs_ = step; }
     uint32_t PollStepMicros() const { return pollStepUs_; }
-    // Added to what MilliClock reports (to test wrap-around of the clock).
+    // Added to what MilliClock reports (to test wrap-around of the clock);
+    // MicroClock adds it times 1000.
     void SetMilliClockBase(uint32_t ms) { milliBase_ = ms; }
+    // SleepMicros calls so far and the time they slept.
+    uint64_t SleepCount() const { return sleeps_; }
+    uint64_t SleptMicros() const { return sleptUs_; }
     // Runs the loop for ms of virtual time; false when a quit request stopped
     // it early (the request stays pending for the next GetMessage).
     bool Advance(uint32_t ms);
@@ -322,6 +328,8 @@ public:
     bool OpenWebAddress(const std::string& address) override;
     bool GetSaveFileName(SaveFileRequest& request, uint32_t* extendedError) override;
     uint32_t MilliClock() override;
+    uint32_t MicroClock() override;
+    void SleepMicros(uint32_t micros) override;
     bool KeyDownNow(int virtualKey) override;
     bool KeyToggled(int virtualKey) override;
     bool MouseButtonsSwapped() override { return swapped_; }
@@ -419,6 +427,8 @@ private:
     uint64_t nowUs_ = 0;
     uint32_t pollStepUs_ = 100;
     uint32_t milliBase_ = 0;
+    uint64_t sleeps_ = 0;
+    uint64_t sleptUs_ = 0;
     uint64_t limitUs_ = 600ull * 1000 * 1000;
     StopReason lastStop_ = StopReason::None;
     bool quitPending_ = false;

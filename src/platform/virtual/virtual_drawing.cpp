@@ -90,6 +90,7 @@ void VirtualDesktop::ShortenNextDraws(int count, int returnRows) {
 int VirtualDesktop::DrawRows(DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t rows,
                              const uint8_t* pixels, int32_t stride) {
     DrawRecord record;
+    record.micros = nowUs_;
     record.x = x;
     record.y = y;
     record.columns = columns;
