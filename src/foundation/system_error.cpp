@@ -53,6 +53,9 @@ ResultCode MapErrnoCommon(int err) {
     case EACCES:
     case EPERM:
     case EROFS:
+    // Not a file that opens for writing: a folder, a pipe nobody reads.
+    case EISDIR:
+    case ENXIO:
         return resNoPermission;
     case ENOSPC:
     case EDQUOT:

@@ -248,12 +248,13 @@ TEST_F(FileTest, BlockTransfersStayInsideTheBlock) {
 TEST_F(FileTest, NonFilesDoNotOpen) {
     ASSERT_EQ(mkdir(scratch.PathOf("folder").c_str(), 0700), 0);
     ASSERT_EQ(mkfifo(scratch.PathOf("pipe").c_str(), 0600), 0);
+    // -54 in every mode, also where the system refuses the open itself (a
+    // folder for writing, a pipe that nobody reads).
     for (const char* name : {"folder", "pipe"}) {
-        for (int32_t mode : {kOpenRead, kOpenReadWrite}) {
+        for (int32_t mode : {0, kOpenRead, kOpenWrite, kOpenReadWrite, kOpenReadWriteShared}) {
             CFile file(SpecFor(name));
             ResultCode result = file.Open(mode);  // must not block on the pipe
-            EXPECT_NE(result, resOK) << name << " mode " << mode;
-            EXPECT_NE(result, resFileNotFound) << name << " mode " << mode;
+            EXPECT_EQ(result, resNoPermission) << name << " mode " << mode;
             EXPECT_FALSE(file.IsOpen());
         }
     }
