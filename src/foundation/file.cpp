@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cerrno>
 #include <cstring>
 
@@ -366,4 +367,15 @@ ResultCode CFile::ProbeFolder(bool keep) {
         DeleteFolder();
     }
     return resFileNotFound;
+}
+
+ResultCode CFile::MoveOver(const CFileSp& target) {
+    if (!Terminated(spec) || !Terminated(target)) {
+        return resBadPath;
+    }
+    if (std::rename(spec.path, target.path) != 0) {
+        return LastErrnoResult();
+    }
+    spec = target;
+    return resOK;
 }

@@ -78,6 +78,10 @@ public:
     // 0 when the folder exists; -43 when it did not (it was created, and is
     // removed again unless keep is true); other failures as they come.
     ResultCode ProbeFolder(bool keep);
+    // Gives the file the name of `target` in one step, replacing whatever
+    // was there (a link there is replaced, not followed); spec then names
+    // the target. On failure both names stay as they were.
+    ResultCode MoveOver(const CFileSp& target);
 
     bool IsOpen() const { return isOpen; }
 

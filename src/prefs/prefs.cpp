@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kPrefsFileName = "prefs.dat";
+constexpr const char* kPrefsNewFileName = "prefs.dat.new";
 
 }  // namespace
 
@@ -40,11 +41,26 @@ ResultCode CPrefs::ReadFromFile(uint8_t (&scratch)[kPrefsFileSize]) {
 
 ResultCode CPrefs::WriteToFile() {
     CFileSp spec;
-    if (MakeAppFolderSpec(kPrefsFileName, spec) != resOK) {
+    CFileSp beside;
+    if (MakeAppFolderSpec(kPrefsFileName, spec) != resOK ||
+        MakeAppFolderSpec(kPrefsNewFileName, beside) != resOK) {
         return resFailed;
     }
-    CFile file(spec);
-    file.Delete();  // there may be none
+    // The new image is written beside the old file and takes its name only
+    // once complete: a full disk or a quota keeps the remembered settings.
+    CFile file(beside);
+    file.Delete();  // left by a write that was cut off, if any
+    ResultCode result = WriteImage(file);
+    if (result == resOK) {
+        result = file.MoveOver(spec);
+    }
+    if (result != resOK) {
+        file.Delete();
+    }
+    return result;
+}
+
+ResultCode CPrefs::WriteImage(CFile& file) const {
     ResultCode result = file.Create("dat", "ostv");
     if (result != resOK) {
         return result;
@@ -57,11 +73,14 @@ ResultCode CPrefs::WriteToFile() {
     StoreImage(image);
     uint32_t count = kPrefsFileSize;
     result = file.Write(count, image);
-    if (result != resOK) {
-        return result;
+    if (result == resOK && count != kPrefsFileSize) {
+        result = resIOError;
     }
-    file.Close();
-    return resOK;
+    if (result == resOK) {
+        result = file.Flush();  // a full disk may say so only here
+    }
+    const ResultCode closed = file.Close();
+    return result != resOK ? result : closed;
 }
 
 void CPrefs::LoadImage(const uint8_t (&image)[kPrefsFileSize]) {

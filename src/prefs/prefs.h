@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/base_object.h"
+#include "foundation/file.h"
 #include "foundation/result_codes.h"
 
 // Size of prefs.dat and of the record's file image.
@@ -58,7 +59,9 @@ public:
     // file is shorter than 148 bytes. Changes the working directory to the
     // program's folder.
     ResultCode ReadFromFile(uint8_t (&scratch)[kPrefsFileSize]);
-    // Replaces prefs.dat with exactly the record's 148-byte image. 1 when the
+    // Replaces prefs.dat with exactly the record's 148-byte image, written
+    // first to prefs.dat.new beside it and renamed over it once complete, so
+    // a failure keeps the old file (and leaves no prefs.dat.new). 1 when the
     // program's folder cannot be named, else the first failing step's result.
     ResultCode WriteToFile();
 
@@ -79,4 +82,8 @@ public:
     const PrefsFileImage& Image() const { return *this; }
 
     bool ok = false;
+
+private:
+    // Creates `file`, writes the image to it in full and closes it.
+    ResultCode WriteImage(CFile& file) const;
 };

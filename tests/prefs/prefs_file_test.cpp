@@ -1,17 +1,24 @@
 #include "prefs/prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/program_folder.h"
+#include "support/small_tmpfs.h"
 
 namespace {
 
 using testing_support::FakeProgramFolder;
 using testing_support::ReadWholeFile;
+using testing_support::SmallTmpfs;
 using testing_support::WriteWholeFile;
 
 std::vector<uint8_t> FloatBytes(float value) {
@@ -184,6 +191,80 @@ TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
     ASSERT_TRUE(ReadWholeFile(victim, content));
     EXPECT_EQ(content, "precious");
     EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
+}
+
+// Lets no file this process writes grow past `bytes` while it lives, as a
+// quota would (writes past it fail with EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        set_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    bool set() const { return set_; }
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+    bool set_ = false;
+};
+
+TEST_F(PrefsFileTest, ASaveThatCannotBeCompletedKeepsTheOldFile) {
+    const std::vector<uint8_t> old = PatternImage(148, 1, 9.0f, 3.0f);
+    PutPrefs(old);
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    prefs.rememberSettings = 1;
+    {
+        // The write stops after 100 of the 148 bytes.
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.set());
+        EXPECT_NE(prefs.WriteToFile(), resOK);
+    }
+    EXPECT_EQ(SavedPrefs(), std::string(old.begin(), old.end()));
+    struct stat info;
+    EXPECT_NE(lstat(program.PathOf("prefs.dat.new").c_str(), &info), 0);
+
+    // Once there is room again the save goes through.
+    ASSERT_EQ(prefs.WriteToFile(), resOK);
+    EXPECT_EQ(SavedPrefs().substr(4, 4), std::string("\x00\x00\xA0\x40", 4));
+    EXPECT_NE(lstat(program.PathOf("prefs.dat.new").c_str(), &info), 0);
+}
+
+TEST_F(PrefsFileTest, AFullDiskKeepsTheOldFile) {
+    SmallTmpfs disk(program.PathOf("disk"), 8192);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.why();
+    }
+    program.SetProgramPath(disk.folder() + "/glimmerly");
+    const std::vector<uint8_t> old = PatternImage(148, 1, 9.0f, 3.0f);
+    const std::string saved = disk.folder() + "/prefs.dat";
+    ASSERT_TRUE(WriteWholeFile(saved, old.data(), old.size()));
+    // Fill what is left.
+    FILE* filler = std::fopen((disk.folder() + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::vector<char> block(4096, 'f');
+    while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+    }
+    std::fclose(filler);
+
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    prefs.rememberSettings = 1;
+    EXPECT_NE(prefs.WriteToFile(), resOK);
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(saved, content));
+    EXPECT_EQ(content, std::string(old.begin(), old.end()));
+    struct stat info;
+    EXPECT_NE(lstat((disk.folder() + "/prefs.dat.new").c_str(), &info), 0);
+    ASSERT_EQ(chdir("/"), 0);  // let go of the disk before it goes
 }
 
 }  // namespace
