@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "foundation/file.h"
+#include "foundation/run_temp_folder.h"
 #include "foundation/system_error.h"
 
 namespace {
@@ -22,7 +23,7 @@ constexpr uint32_t kTempNameCount = 0x10000;
 
 }  // namespace
 
-ResultCode PrivateTempFolder(char* out, size_t capacity) {
+ResultCode PrivateTempFolderName(char* out, size_t capacity) {
     if (out == nullptr || capacity == 0) {
         return resBadParameter;
     }
@@ -38,14 +39,22 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
     if (baseLength == 1) {
         baseLength = 0;  // the root: avoid "//glimmerly-..."
     }
-    uid_t uid = geteuid();
+    const uid_t uid = geteuid();
     int written = std::snprintf(out, capacity, "%.*s/glimmerly-%lu", static_cast<int>(baseLength),
                                 base, static_cast<unsigned long>(uid));
     if (written < 0 || static_cast<size_t>(written) + kTempNameLength >= capacity) {
         out[0] = '\0';
         return resBadPath;
     }
+    return resOK;
+}
 
+ResultCode PrivateTempFolder(char* out, size_t capacity) {
+    ResultCode result = PrivateTempFolderName(out, capacity);
+    if (result != resOK) {
+        return result;
+    }
+    const uid_t uid = geteuid();
     if (mkdir(out, 0700) == 0) {
         // The umask may have taken bits the owner needs.
         if (chmod(out, 0700) != 0) {
@@ -61,7 +70,7 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
     if (folder < 0) {
         return (errno == ELOOP || errno == ENOTDIR) ? resNoPermission : LastFolderErrnoResult();
     }
-    ResultCode result = resOK;
+    result = resOK;
     struct stat info;
     if (fstat(folder, &info) != 0) {
         result = LastFolderErrnoResult();
@@ -75,7 +84,7 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
 
 ResultCode MakeTempSpec(CFileSp& spec) {
     char folder[kFileSpPathCapacity];
-    ResultCode result = PrivateTempFolder(folder, sizeof(folder));
+    ResultCode result = RunTempFolder(folder, sizeof(folder));
     if (result != resOK) {
         return result;
     }

@@ -5,9 +5,10 @@
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
 
-// Makes spec.path name a file that did not exist a moment ago in the
-// program's private temporary folder: "axi" + four upper-case hex digits of a
-// process-wide counter counting down from 0xFFFF + ".TMP". Each candidate is
+// Makes spec.path name a file that did not exist a moment ago in this run's
+// own temporary folder (RunTempFolder, inside the private one): "axi" + four
+// upper-case hex digits of a process-wide counter counting down from 0xFFFF
+// + ".TMP". Each candidate is
 // tested by an exclusive create (then deleted); existing names, links
 // included, are skipped. spec.status, volume and directory are left as they
 // were. Any failure other than an existing name is returned; 17 when every
@@ -20,3 +21,6 @@ ResultCode MakeTempSpec(CFileSp& spec);
 // effective user or open to group or others; -120 when the name does not fit
 // `capacity` (with room for a temporary name after it). No trailing "/".
 ResultCode PrivateTempFolder(char* out, size_t capacity);
+
+// The same name without touching the disk: nothing is created or checked.
+ResultCode PrivateTempFolderName(char* out, size_t capacity);

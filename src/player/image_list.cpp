@@ -14,33 +14,53 @@ namespace {
 
 constexpr const char* kEmbeddedType = "RT_RCDATA";
 
-// Names a fresh temporary ".jpg" file and writes the bytes to it. False only
-// when no name could be had; write failures leave an incomplete file, which
-// is still listed (showing it then fails like any damaged picture).
-bool WriteTempJpeg(const uint8_t* bytes, size_t size, CFileSp& spec) {
-    spec.path[0] = '\0';
-    if (MakeTempSpec(spec) != resOK) {
-        return false;
-    }
-    const size_t length = std::strlen(spec.path);
-    if (length + 4 >= sizeof(spec.path)) {
-        return false;
-    }
-    std::memcpy(spec.path + length, ".jpg", 5);
+// At most this many names are tried for one picture; each is free when
+// tried, so only a run that has made 65536 of them meets taken ones.
+constexpr uint32_t kNameAttempts = 0x10000;
 
+// Creates a fresh temporary ".jpg" file, exclusively: a file of that name is
+// never reused, so nothing another picture was written to is overwritten.
+ResultCode CreateTempJpeg(CFileSp& spec) {
+    for (uint32_t attempt = 0; attempt < kNameAttempts; ++attempt) {
+        spec.path[0] = '\0';
+        ResultCode result = MakeTempSpec(spec);
+        if (result != resOK) {
+            return result;
+        }
+        const size_t length = std::strlen(spec.path);
+        if (length + 4 >= sizeof(spec.path)) {
+            return resBadPath;
+        }
+        std::memcpy(spec.path + length, ".jpg", 5);
+        CFile file(spec);
+        result = file.Create("ostv", "JPEG");
+        if (result != resFileExists) {
+            return result;
+        }
+    }
+    return resFileExists;
+}
+
+// Writes the bytes to a new temporary ".jpg" file named in `spec`. True only
+// when every byte reached the file; otherwise nothing of it remains, so a
+// full or tiny temporary file system leaves no truncated picture to list.
+bool WriteTempJpeg(const uint8_t* bytes, size_t size, CFileSp& spec) {
+    if (size > UINT32_MAX || CreateTempJpeg(spec) != resOK) {
+        return false;
+    }
     CFile file(spec);
-    // An earlier run may have left this name behind: the create then fails
-    // and the open below truncates and rewrites it.
-    file.Create("ostv", "JPEG");
-    if (file.Open(kOpenWrite) != resOK) {
-        return true;
-    }
-    if (size <= UINT32_MAX) {
+    bool whole = file.Open(kOpenWrite) == resOK;
+    if (whole) {
         uint32_t count = static_cast<uint32_t>(size);
-        file.Write(count, bytes);
+        whole = file.Write(count, bytes) == resOK && count == size;
+        // A disk that fills up may say so only when the data goes out.
+        whole = whole && file.Flush() == resOK;
+        whole = file.Close() == resOK && whole;
     }
-    file.Close();
-    return true;
+    if (!whole) {
+        file.Delete();
+    }
+    return whole;
 }
 
 }  // namespace
@@ -60,7 +80,9 @@ ResultCode LoadEmbeddedImages(CFileSpArray* list) {
         if (!WriteTempJpeg(bytes, size, spec)) {
             continue;
         }
-        list->Append(spec);  // a list that cannot grow drops the image
+        if (list->Append(spec) != resOK) {
+            CFile(spec).Delete();  // a list that cannot grow drops the image
+        }
     }
     return resOK;
 }

@@ -8,9 +8,9 @@
 // The two sources of the image list.
 
 // Writes each embedded image (type "RT_RCDATA", ids 0, 1, 2, ... up to the
-// first missing id) to a temporary ".jpg" file and lists that file. Always
-// 0: an image that cannot be written out is left out or listed incomplete,
-// without a report.
+// first missing id) to a new temporary ".jpg" file and lists that file.
+// Always 0: an image that cannot be written out whole is left out, and
+// nothing of it remains on disk, without a report.
 ResultCode LoadEmbeddedImages(CFileSpArray* list);
 
 // Lists the accepted image files of the program's folder: ".bmp" and ".jpg",

@@ -3,6 +3,8 @@
 #include <new>
 
 #include "foundation/error_alert.h"
+#include "foundation/file.h"
+#include "foundation/run_temp_folder.h"
 #include "imaging/creation.h"
 #include "player/compare_file_sps.h"
 #include "player/image_list.h"
@@ -21,8 +23,19 @@ CPlayer::~CPlayer() {
     slideTimer = nullptr;
     delete screenImage;
     screenImage = nullptr;
+    DeleteTempFiles();
     delete imageList;
     imageList = nullptr;
+}
+
+void CPlayer::DeleteTempFiles() {
+    if (tempFilesListed && imageList != nullptr) {
+        for (uint32_t i = 0; i < imageList->Count(); ++i) {
+            CFile(imageList->At(i)).Delete();
+        }
+    }
+    tempFilesListed = false;
+    ReleaseRunTempFolder();
 }
 
 ImPoint CPlayer::CentredPosition(const ImRect& outer, int32_t width, int32_t height) {
@@ -59,7 +72,11 @@ ResultCode CPlayer::Start(plat::Window main) {
         return resNoMemory;
     }
 
+    // Pictures of earlier shows that ended without tidying up (killed, or
+    // their machine went down) go before this show writes its own.
+    ClearStaleTempFolders();
     ResultCode result = LoadEmbeddedImages(imageList);
+    tempFilesListed = imageList->Count() > 0;
     if (result != resOK) {
         return result;
     }

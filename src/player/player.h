@@ -83,6 +83,9 @@ public:
     CPrefs prefs;
     // The window Start was given; HideMenuBar moves it.
     plat::Window mainWindow = nullptr;
+    // The list names temporary files the player wrote (embedded pictures);
+    // they go when the player does.
+    bool tempFilesListed = false;
 
 private:
     // Where a width x height picture goes to be centred in `outer`.
@@ -93,4 +96,6 @@ private:
     ResultCode ShowImported(CImage* target, const CFileSp& fileSp);
     void RevealRows();
     void PlaceImageWindow();
+    // Deletes the temporary files of the list and this run's temporary folder.
+    void DeleteTempFiles();
 };

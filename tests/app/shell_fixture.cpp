@@ -14,6 +14,7 @@
 #include "player/player.h"
 #include "player/slide_timer.h"
 #include "support/bmp_builder.h"
+#include "support/player_show.h"
 #include "support/program_folder.h"
 
 plat::Window RefusingDesktop::CreateWindow(const plat::WindowSpec& spec) {
@@ -42,6 +43,8 @@ void ShellTest::SetUp() {
     char resolved[PATH_MAX];
     ASSERT_NE(realpath(pattern.c_str(), resolved), nullptr);
     folder_ = resolved;
+    // Temporary pictures of shows side by side never meet.
+    tempDir_ = std::make_unique<testing_support::ScopedTempDir>(folder_ + "/tmp");
     desk_ = std::make_unique<RefusingDesktop>();
     desk_->SetProgramPath(folder_ + "/glimmerly");
     plat::InstallBackend(desk_.get());
@@ -57,6 +60,7 @@ void ShellTest::TearDown() {
     gPopupMenu = nullptr;
     plat::InstallBackend(nullptr);
     desk_.reset();
+    tempDir_.reset();
     if (!savedCwd_.empty() && chdir(savedCwd_.c_str()) != 0) {
         std::perror("restoring the working directory");
     }
@@ -101,4 +105,24 @@ intptr_t ShellTest::Send(plat::Window window, plat::MsgType type, uint32_t wPara
     message.wParam = wParam;
     message.point = point;
     return plat::SendMessage(message);
+}
+
+size_t ShellTest::TempFileCount() const {
+    size_t count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder_ + "/tmp", error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        count += it->is_regular_file() ? 1 : 0;
+    }
+    return count;
+}
+
+void ShellTest::EmbedThreePictures() {
+    std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
+    for (int id = 0; id < 3; ++id) {
+        blobs.emplace_back(id, testing_support::SolidJpeg(64, 48, kColours[id]));
+    }
+    const std::string store = folder_ + "/show.zip";
+    ASSERT_TRUE(testing_support::WriteEmbeddedStore(store, blobs));
+    desk_->SetEmbeddedStorePath(store);
 }

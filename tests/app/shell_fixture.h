@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/virtual/virtual_desktop.h"
+#include "support/player_show.h"
 
 class CPlayer;
 class CSlideTimer;
@@ -43,6 +44,15 @@ protected:
 
     // Start-up without the loop; TearDown deletes what it made.
     bool StartWithoutLoop();
+    // A fresh folder and desktop, for the rows of a table.
+    void Reset() {
+        TearDown();
+        SetUp();
+    }
+    // The pictures the show's temporary folder holds (files, any depth).
+    size_t TempFileCount() const;
+    // An embedded show of three 64 x 48 JPEGs in kColours order.
+    void EmbedThreePictures();
 
     // The player's image window, slide timer, and the client pixel at the
     // centre of the image window (0xRRGGBB).
@@ -57,6 +67,7 @@ protected:
 
 private:
     std::unique_ptr<RefusingDesktop> desk_;
+    std::unique_ptr<testing_support::ScopedTempDir> tempDir_;
     std::string folder_;
     std::string savedCwd_;
 };

@@ -169,6 +169,35 @@ TEST_F(StartupTest, ShowOfThreePicturesPlaysToItsEnd) {
     EXPECT_LT(desk().NowMs(), 15600u);
 }
 
+TEST_F(StartupTest, TemporaryPicturesGoHoweverTheShowEnds) {
+    struct Case {
+        const char* name;
+        const char* refusedClass;
+        int key;       // 0: none; the show plays to its end
+        bool ctrl;
+    } cases[] = {
+        {"Esc", "", plat::vk::kEscape, false},
+        {"Exit (Ctrl+Q)", "", plat::vk::Letter('Q'), true},
+        {"the end of the pass", "", 0, false},
+        {"a start that failed", "ImageClass", plat::vk::Letter('Q'), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        EmbedThreePictures();
+        desk().refusedClass = c.refusedClass;
+        size_t during = 0;
+        desk().ScriptAction(100, [&] { during = TempFileCount(); });
+        if (c.key != 0) {
+            desk().ScriptKey(c.key, 300, c.ctrl);
+        }
+        EXPECT_EQ(GlimmerlyMain(), 1);
+        EXPECT_EQ(desk().LastStop(), Stop::Quit);
+        EXPECT_EQ(during, 3u);
+        EXPECT_EQ(TempFileCount(), 0u);
+    }
+}
+
 TEST(ResourcesTest, MenuBarIsResource101) {
     const std::vector<plat::MenuColumn>* menu = FindMenuResource(kMainMenuId);
     ASSERT_NE(menu, nullptr);

@@ -16,8 +16,15 @@ mkdir -p "$E2E_WORK/packed"
 # Nothing but the program in its folder: the pictures must come from inside.
 [ "$(ls "$E2E_WORK/packed")" = "show" ] || fail "pack left other files"
 
+# A show that was killed left its temporary pictures behind.
+stale="$TMPDIR/glimmerly-$(id -u)/run-killed"
+mkdir -p -m 700 "$TMPDIR/glimmerly-$(id -u)" "$stale"
+cp "$pics/zero.jpg" "$stale/axiFFFF.TMP.jpg"
+
 e2e_start_show "$E2E_WORK/packed/show"
 wait_region_colour 412 334 200 100 2010C0 4 20 || fail "first slide is not embedded picture 2"
+[ ! -e "$stale" ] || fail "the killed show's pictures are still there"
+[ "$(find "$TMPDIR" -type f -name 'axi*.jpg' | wc -l)" = "3" ] || fail "the show has not 3 temporary pictures"
 keys space
 keys Down
 wait_region_colour 412 334 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"
@@ -27,4 +34,6 @@ wait_region_colour 412 334 200 100 C02010 4 6 || fail "third slide is not embedd
 keys Escape
 e2e_wait_show 10 || fail "Esc did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"
+left=$(find "$TMPDIR" -mindepth 2 | head -n 5)
+[ -z "$left" ] || fail "the show left temporary files: $left"
 echo "PASS"

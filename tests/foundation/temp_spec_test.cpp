@@ -45,6 +45,9 @@ protected:
         std::snprintf(name, sizeof(name), "/axi%04X.TMP", counter & 0xFFFFu);
         return folder + name;
     }
+    static std::string RunFolderOf(const std::string& path) {
+        return path.substr(0, path.rfind('/'));
+    }
     static bool Exists(const std::string& path) {
         struct stat info;
         return lstat(path.c_str(), &info) == 0;
@@ -62,39 +65,45 @@ TEST_F(TempSpecTest, NamesDescendInAPrivateFolderAndDoNotExist) {
     ASSERT_EQ(MakeTempSpec(first), resOK);
     EXPECT_EQ(first.status, resIOError);  // left as it was
     std::string path = first.path;
-    ASSERT_EQ(path.rfind('/'), privateFolder.size());
-    EXPECT_EQ(path.substr(0, privateFolder.size()), privateFolder);
-    EXPECT_EQ(path.substr(privateFolder.size(), 4), "/axi");
+    // In this run's own folder, "run-" and six characters, inside the
+    // private one.
+    const std::string runFolder = RunFolderOf(path);
+    ASSERT_EQ(runFolder.size(), privateFolder.size() + 11) << path;
+    EXPECT_EQ(runFolder.substr(0, privateFolder.size() + 5), privateFolder + "/run-");
+    EXPECT_EQ(path.substr(runFolder.size(), 4), "/axi");
     EXPECT_EQ(path.substr(path.size() - 4), ".TMP");
-    EXPECT_EQ(path.size(), privateFolder.size() + 12);
+    EXPECT_EQ(path.size(), runFolder.size() + 12);
     EXPECT_FALSE(Exists(path));
 
-    struct stat info;
-    ASSERT_EQ(lstat(privateFolder.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISDIR(info.st_mode));
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    for (const std::string& folder : {privateFolder, runFolder}) {
+        struct stat info;
+        ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
 
     CFileSp second;
     ASSERT_EQ(MakeTempSpec(second), resOK);
     EXPECT_EQ(CounterOf(second.path), (CounterOf(path) - 1) & 0xFFFFu);
-    EXPECT_EQ(std::string(second.path), NameFor(privateFolder, CounterOf(path) - 1));
+    EXPECT_EQ(std::string(second.path), NameFor(runFolder, CounterOf(path) - 1));
 }
 
 TEST_F(TempSpecTest, SkipsNamesThatExist) {
     CFileSp probe;
     ASSERT_EQ(MakeTempSpec(probe), resOK);
+    const std::string runFolder = RunFolderOf(probe.path);
     unsigned next = CounterOf(probe.path) - 1;
     // Occupy the next three names: a file, a folder and a dangling link.
-    ASSERT_TRUE(WriteWholeFile(NameFor(privateFolder, next), "x", 1));
-    ASSERT_EQ(mkdir(NameFor(privateFolder, next - 1).c_str(), 0700), 0);
-    ASSERT_EQ(symlink("nowhere", NameFor(privateFolder, next - 2).c_str()), 0);
+    ASSERT_TRUE(WriteWholeFile(NameFor(runFolder, next), "x", 1));
+    ASSERT_EQ(mkdir(NameFor(runFolder, next - 1).c_str(), 0700), 0);
+    ASSERT_EQ(symlink("nowhere", NameFor(runFolder, next - 2).c_str()), 0);
 
     CFileSp spec;
     ASSERT_EQ(MakeTempSpec(spec), resOK);
-    EXPECT_EQ(std::string(spec.path), NameFor(privateFolder, next - 3));
+    EXPECT_EQ(std::string(spec.path), NameFor(runFolder, next - 3));
     EXPECT_FALSE(Exists(spec.path));
     std::string content;
-    ASSERT_TRUE(ReadWholeFile(NameFor(privateFolder, next), content));
+    ASSERT_TRUE(ReadWholeFile(NameFor(runFolder, next), content));
     EXPECT_EQ(content, "x");
 }
 
@@ -103,10 +112,11 @@ TEST_F(TempSpecTest, PlantedLinkDoesNotRedirectWrites) {
     ASSERT_TRUE(WriteWholeFile(victim, "precious", 8));
     CFileSp probe;
     ASSERT_EQ(MakeTempSpec(probe), resOK);
+    const std::string runFolder = RunFolderOf(probe.path);
     unsigned next = CounterOf(probe.path) - 1;
-    const std::string planted = NameFor(privateFolder, next);
+    const std::string planted = NameFor(runFolder, next);
     ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
-    ASSERT_EQ(symlink(victim.c_str(), (NameFor(privateFolder, next - 1) + ".jpg").c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (NameFor(runFolder, next - 1) + ".jpg").c_str()), 0);
 
     // The linked name is skipped.
     CFileSp spec;
@@ -116,7 +126,7 @@ TEST_F(TempSpecTest, PlantedLinkDoesNotRedirectWrites) {
     // A caller that appends its own extension, creates and writes the name
     // cannot be led through a link there either.
     std::string withExtension = std::string(spec.path) + ".jpg";
-    ASSERT_EQ(withExtension, NameFor(privateFolder, next - 1) + ".jpg");
+    ASSERT_EQ(withExtension, NameFor(runFolder, next - 1) + ".jpg");
     CFileSp jpegSpec;
     ASSERT_EQ(jpegSpec.Set(withExtension.c_str()), resOK);
     CFile jpeg(jpegSpec);

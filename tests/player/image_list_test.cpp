@@ -4,18 +4,24 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/app_utils.h"
+#include "foundation/temp_spec.h"
+#include "foundation/run_temp_folder.h"
 #include "player/compare_file_sps.h"
 #include "player/file_sp_array.h"
 #include "player/image_list.h"
 #include "readers/importer.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
+#include "support/small_tmpfs.h"
 
 namespace {
 
@@ -271,6 +277,19 @@ TEST_F(FolderScanTest, AListThatCannotGrowEndsTheScanWith9) {
 
 // ---- Embedded images -------------------------------------------------------
 
+// Every regular file under `folder`, with its size.
+std::map<std::string, uintmax_t> FilesUnder(const std::string& folder) {
+    std::map<std::string, uintmax_t> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file()) {
+            files[it->path().string()] = it->file_size();
+        }
+    }
+    return files;
+}
+
 class EmbeddedImagesTest : public FolderScanTest {
 protected:
     void SetUp() override {
@@ -278,6 +297,7 @@ protected:
         tempDir_ = std::make_unique<testing_support::ScopedTempDir>(folder_.PathOf("tmp"));
     }
     void TearDown() override {
+        ReleaseRunTempFolder();
         tempDir_.reset();
         FolderScanTest::TearDown();
     }
@@ -287,6 +307,9 @@ protected:
             std::string body = "image " + std::to_string(id);
             blobs.emplace_back(id, std::vector<uint8_t>(body.begin(), body.end()));
         }
+        UseBlobs(blobs);
+    }
+    void UseBlobs(const std::vector<std::pair<int, std::vector<uint8_t>>>& blobs) {
         const std::string store = folder_.PathOf("store.zip");
         ASSERT_TRUE(testing_support::WriteEmbeddedStore(store, blobs));
         folder_.desk().SetEmbeddedStorePath(store);
@@ -336,6 +359,63 @@ TEST_F(EmbeddedImagesTest, AListThatCannotGrowDropsTheRestWithoutAFailure) {
     EXPECT_EQ(LoadEmbeddedImages(&list), resOK);
     EXPECT_EQ(list.Count(), 2u);
     Contents(list);
+    // The dropped picture's file does not stay behind.
+    EXPECT_EQ(FilesUnder(folder_.PathOf("tmp")).size(), 2u);
+}
+
+TEST_F(EmbeddedImagesTest, APictureThatCannotBeWrittenWholeIsLeftOutAndLeavesNothing) {
+    // 64 KiB of temporary space: the 24 KiB and 8 KiB pictures fit, the
+    // 48 KiB one and the 100 KiB one do not.
+    testing_support::SmallTmpfs disk(folder_.PathOf("tiny"), 64 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.why();
+    }
+    testing_support::ScopedTempDir onDisk(disk.folder());
+    const size_t sizes[] = {24 * 1024, 48 * 1024, 8 * 1024, 100 * 1024};
+    std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
+    for (int id = 0; id < 4; ++id) {
+        blobs.emplace_back(id, std::vector<uint8_t>(sizes[id], static_cast<uint8_t>('a' + id)));
+    }
+    UseBlobs(blobs);
+
+    CFileSpArray list(8, 8, 1.0f);
+    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
+    SortFileSps(list);
+    // Listed: exactly the pictures that are on disk whole.
+    std::map<std::string, uintmax_t> listed;
+    for (const std::string& path : Paths(list)) {
+        std::string content;
+        ASSERT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
+        listed[path] = content.size();
+        EXPECT_TRUE(content == std::string(sizes[0], 'a') || content == std::string(sizes[2], 'c'))
+            << path << " holds " << content.size() << " bytes";
+    }
+    EXPECT_EQ(list.Count(), 2u);
+    // Nothing else is left on the disk: no truncated or empty files.
+    EXPECT_EQ(FilesUnder(disk.folder()), listed);
+    ReleaseRunTempFolder();
+}
+
+TEST_F(EmbeddedImagesTest, ANameTakenByAnotherFileIsNotWrittenOver) {
+    UseStore({0});
+    CFileSp probe;
+    ASSERT_EQ(MakeTempSpec(probe), resOK);
+    // The next ".TMP" name is free but its ".jpg" is taken.
+    std::string next = probe.path;
+    char digits[5];
+    std::snprintf(digits, sizeof(digits), "%04X",
+                  static_cast<unsigned>(std::strtoul(next.substr(next.size() - 8, 4).c_str(), nullptr, 16) - 1));
+    next.replace(next.size() - 8, 4, digits);
+    ASSERT_TRUE(WriteWholeFile(next + ".jpg", "other", 5));
+
+    CFileSpArray list(8, 8, 1.0f);
+    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_NE(std::string(list.At(0).path), next + ".jpg");
+    EXPECT_EQ(Contents(list), (std::vector<std::string>{"image 0"}));
+    std::string content;
+    ASSERT_TRUE(testing_support::ReadWholeFile(next + ".jpg", content));
+    EXPECT_EQ(content, "other");
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -389,6 +392,51 @@ TEST_F(PlayerShowTest, EmbeddedPicturesPlayFromTheHighestIdDown) {
     const Run run = RunFor(30000);
     EXPECT_EQ(Pictures(run), (std::vector<int>{1, 0}));
     EXPECT_EQ(run.quitMs, 15000u);
+}
+
+// Every regular file under `folder`.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (it->is_regular_file()) files.push_back(it->path().string());
+    }
+    return files;
+}
+
+TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStart) {
+    const std::string privateFolder =
+        show_->folder().PathOf("tmp/glimmerly-" + std::to_string(geteuid()));
+    // A show that was killed left its folder behind.
+    ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir((privateFolder + "/run-killed").c_str(), 0700), 0);
+    ASSERT_TRUE(testing_support::WriteWholeFile(privateFolder + "/run-killed/axiFFFF.TMP.jpg", "x", 1));
+    const std::string store = show_->folder().PathOf("show.zip");
+    ASSERT_TRUE(testing_support::WriteEmbeddedStore(
+        store, {{0, SolidJpeg(64, 48, kColours[0])}, {1, SolidJpeg(64, 48, kColours[1])}}));
+    show_->desk().SetEmbeddedStorePath(store);
+    StartWithoutFade();
+
+    std::vector<std::string> listed;
+    for (uint32_t i = 0; i < show_->player().imageList->Count(); ++i) {
+        listed.emplace_back(show_->player().imageList->At(i).path);
+    }
+    std::vector<std::string> onDisk = FilesUnder(privateFolder);
+    std::sort(onDisk.begin(), onDisk.end());
+    EXPECT_EQ(onDisk, listed);
+    ASSERT_EQ(listed.size(), 2u);
+
+    show_->EndPlayer();
+    EXPECT_TRUE(FilesUnder(privateFolder).empty());
+    EXPECT_EQ(rmdir(privateFolder.c_str()), 0);  // no folder left inside either
+}
+
+TEST_F(PlayerShowTest, APlayerOfAFolderDeletesNoPictures) {
+    AddPictures(2);
+    StartWithoutFade();
+    show_->EndPlayer();
+    EXPECT_EQ(FilesUnder(show_->folder().folder()).size(), 2u);
 }
 
 TEST_F(PlayerShowTest, DamagedPicturesNeverStopTheShow) {

@@ -91,6 +91,8 @@ public:
 
     // Makes the player and starts it on the main window.
     ResultCode Start();
+    // Deletes the player, as the end of the program does.
+    void EndPlayer() { player_.reset(); }
     // The image window's client pixel (0x..RRGGBB).
     uint32_t ScreenPixel(int32_t x, int32_t y);
 
