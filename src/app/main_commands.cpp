@@ -1,12 +1,15 @@
 #include "app/main_commands.h"
 
+#include <new>
+
 #include "app/about_dialog.h"
 #include "app/globals.h"
 #include "app/help_dialog.h"
 #include "app/open_web_address.h"
 #include "app/resources.h"
-#include "app/web_addresses.h"
 #include "export/extract.h"
+#include "export/realpix_export.h"
+#include "foundation/web_addresses.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs_dialog.h"
@@ -20,12 +23,25 @@ void FocusImageWindow() {
     }
 }
 
+// The Community menu's RealPix export of the show's list.
+void ExportRealPix() {
+    if (gPlayer == nullptr || gPlayer->imageList == nullptr) {
+        return;
+    }
+    CRealPixExport* exporter = new (std::nothrow) CRealPixExport;
+    if (exporter != nullptr && exporter->ok) {
+        exporter->Run(gPlayer->imageList);
+    }
+    delete exporter;
+    FocusImageWindow();
+}
+
 }  // namespace
 
 void DoMainCommand(uint32_t id) {
     switch (id) {
     case kCmdOstravine:
-        // RealPix export: wired by the export work.
+        ExportRealPix();
         return;
     case kCmdExtract:
         ExtractEmbeddedImages(gPlayer != nullptr ? gPlayer->imageWindow : nullptr);

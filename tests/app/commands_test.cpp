@@ -10,7 +10,7 @@
 #include "app/open_web_address.h"
 #include "app/resources.h"
 #include "app/startup.h"
-#include "app/web_addresses.h"
+#include "foundation/web_addresses.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
 #include "support/bmp_builder.h"

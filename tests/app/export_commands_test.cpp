@@ -2,7 +2,13 @@
 // the menu bar of the whole program on the in-memory desktop.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <functional>
 #include <memory>
@@ -16,6 +22,8 @@
 #include "app/startup.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
+#include "support/jpeg_fixture.h"
+#include "support/jpeg_inspect.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
 
@@ -35,12 +43,18 @@ protected:
     void TearDown() override { tempDir.reset(); }
     VirtualDesktop& desk() { return program.desk(); }
 
-    // A show of embedded pictures, as a packed program carries them.
-    void EmbedPictures(int count) {
+    // A show of embedded pictures, as a packed program carries them: small
+    // solid ones, or detailed 640 x 480 ones whose exported copies take some
+    // room.
+    void EmbedPictures(int count, bool detailed = false) {
         std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
         const uint32_t colours[] = {0xC02010, 0x10C020, 0x2010C0, 0x808080};
         for (int id = 0; id < count; ++id) {
-            blobs.emplace_back(id, testing_support::SolidJpeg(64 + id, 48, colours[id % 4]));
+            blobs.emplace_back(
+                id, detailed ? testing_support::EncodeJpeg(
+                                   testing_support::MakeColourfulRgb(640, 480, id + 1), 640, 480,
+                                   testing_support::JpegKind::Rgb)
+                             : testing_support::SolidJpeg(64 + id, 48, colours[id % 4]));
         }
         embedded = blobs;
         const std::string store = program.PathOf("store.zip");
@@ -119,6 +133,105 @@ TEST_F(ExportCommandsTest, ExtractWithoutAPlayerStillAsksAndHasNoOwner) {
     EXPECT_EQ(desk().SaveDialogs()[0].owner, nullptr);
     EXPECT_EQ(Content(out + "/image0.JPG"),
               std::string(embedded[0].second.begin(), embedded[0].second.end()));
+}
+
+TEST_F(ExportCommandsTest, OstravineExportsTheShowsPicturesAndTheShowGoesOn) {
+    EmbedPictures(3);
+    desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(out + "/Trip"));
+    int32_t shownBefore = 0;
+    At(900, [&] { shownBefore = gPlayer->slideTimer->shownIndex; });
+    CommandAt(1000, kCmdOstravine);
+    bool focused = false;
+    At(1100, [&] { focused = desk().FocusWindow() == gPlayer->imageWindow; });
+    bool advanced = false;
+    At(5900, [&] { advanced = gPlayer->slideTimer->shownIndex != shownBefore; });
+    RunProgram(6000);
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(advanced);
+    ASSERT_EQ(desk().SaveDialogs().size(), 1u);
+    EXPECT_EQ(desk().SaveDialogs()[0].owner, nullptr);
+    EXPECT_EQ(desk().SaveDialogs()[0].chosen, out + "/Trip.htm");
+    struct stat info;
+    EXPECT_EQ(stat((out + "/Trip.htm").c_str(), &info), 0);
+    for (const char* name : {"realpix.rp", "realpix.rpm", "image0.jpg", "image1.jpg", "image2.jpg"}) {
+        EXPECT_EQ(stat((out + "/Trip data/" + name).c_str(), &info), 0) << name;
+    }
+    // The show plays the highest id first: its list is in the player's order.
+    EXPECT_EQ(testing_support::InspectJpegFile(out + "/Trip data/image0.jpg").height, 200);
+    EXPECT_TRUE(desk().MessageBoxes().empty());
+}
+
+// A small tmpfs over the output folder; needs the right to mount.
+class FullDiskTest : public ExportCommandsTest {
+protected:
+    void SetUp() override {
+        ExportCommandsTest::SetUp();
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "not root: cannot mount a small tmpfs to fill";
+        }
+        if (mount("tmpfs", out.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=96k,mode=0755") != 0) {
+            GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
+        }
+        mounted = true;
+    }
+    void TearDown() override {
+        if (mounted) {
+            umount2(out.c_str(), MNT_DETACH);
+        }
+        ExportCommandsTest::TearDown();
+    }
+    bool mounted = false;
+};
+
+TEST_F(FullDiskTest, ExportIntoAFillingDiskSaysSoOnceKeepsWhatWasWrittenAndTheShowGoesOn) {
+    EmbedPictures(12, true);
+    desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(out + "/Full.htm"));
+    CommandAt(1000, kCmdOstravine);
+    int32_t shownAfter = -1;
+    At(1200, [&] { shownAfter = gPlayer->slideTimer->shownIndex; });
+    bool advanced = false;
+    At(7900, [&] { advanced = gPlayer->slideTimer->shownIndex != shownAfter; });
+    RunProgram(8000);
+    EXPECT_TRUE(advanced);
+    ASSERT_EQ(desk().MessageBoxes().size(), 1u);
+    EXPECT_EQ(desk().MessageBoxes()[0].text, "Unable to create an image in the data folder.");
+    // The pictures written before the disk filled are whole JPEG files (up to
+    // their end marker); the one it filled on is not.
+    auto complete = [this](int i) {
+        const std::vector<uint8_t> bytes =
+            testing_support::ReadBytes(out + "/Full data/image" + std::to_string(i) + ".jpg");
+        return bytes.size() > 2 && bytes[bytes.size() - 2] == 0xFF && bytes.back() == 0xD9 &&
+               testing_support::InspectJpeg(bytes).readable;
+    };
+    int whole = 0;
+    while (whole < 12 && complete(whole)) {
+        ++whole;
+    }
+    EXPECT_GE(whole, 1);
+    EXPECT_LT(whole, 12);
+    for (int i = whole; i < 12; ++i) {
+        EXPECT_FALSE(complete(i)) << i;
+    }
+    struct stat info;
+    EXPECT_NE(stat((out + "/Full.htm").c_str(), &info), 0);  // the export stopped
+}
+
+TEST_F(FullDiskTest, ExtractIntoAFullDiskNamesTheFirstFileItCouldNotWrite) {
+    EmbedPictures(4, true);
+    desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(out + "/x.jpg"));
+    CommandAt(1000, kCmdExtract);
+    RunProgram(2000);
+    ASSERT_EQ(desk().MessageBoxes().size(), 1u);
+    const std::string& text = desk().MessageBoxes()[0].text;
+    const std::string prefix = "Unable to write the file: " + out + "/image";
+    EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+    // Every file before the named one holds exactly its picture.
+    const int first = std::atoi(text.c_str() + prefix.size());
+    ASSERT_LT(first, 4);
+    for (int id = 0; id < first; ++id) {
+        EXPECT_EQ(testing_support::ReadBytes(out + "/image" + std::to_string(id) + ".jpg"),
+                  embedded[static_cast<size_t>(id)].second);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "export/realpix_export.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "foundation/deleter.h"
+#include "foundation/error_alert.h"
+#include "foundation/path_parts.h"
+#include "foundation/web_addresses.h"
+#include "player/busy_cursor.h"
+#include "player/file_sp_array.h"
+
+char gLastExportFolder[kFileSpPathCapacity] = {};
+
+namespace {
+
+constexpr const char* kDefaultPageName = "RealPix.htm";
+constexpr const char* kPageExtension = "htm";
+constexpr const char* kPageFilterDescription = "HTML files (*.htm)";
+constexpr const char* kPageFilterPattern = "*.htm";
+constexpr const char* kDataFolderSuffix = " data";
+
+template <size_t N>
+void SetText(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    std::strncpy(field, text, N - 1);
+}
+
+std::string LastComponent(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Points `spec` at `name` in `folder`; on failure (a name too long to hold)
+// its status says so, and whoever would create the file refuses.
+void PointInto(CFileSp& spec, const std::string& folder, const char* name) {
+    spec.status = spec.Set(MakePath("", folder, name, "").c_str());
+}
+
+}  // namespace
+
+std::string RealPixDataFolderPath(const std::string& pagePath) {
+    const PathParts parts = SplitPath(pagePath.c_str());
+    return parts.drive + parts.folder + parts.base + kDataFolderSuffix;
+}
+
+CRealPixExport::CRealPixExport() {
+    SetText(title, "Trovalane");
+    SetText(author, "Ostravine Corp.");
+    SetText(copyright, kRealPixCopyrightNotice);
+    SetText(url, kRealPixVendorWebAddress);
+    SetText(backgroundColor, "#FFFFFF");
+    ok = true;
+}
+
+CRealPixExport::~CRealPixExport() {
+    delete busyCursor;
+    busyCursor = nullptr;
+}
+
+const char* CRealPixExport::DataFolderName() {
+    static char name[kFileSpPathCapacity];
+    SetText(name, LastComponent(folderSpec.path).c_str());
+    return name;
+}
+
+void CRealPixExport::ReportFailure(const char* text) {
+    delete busyCursor;
+    busyCursor = nullptr;
+    ShowErrorAlert(text);
+}
+
+ResultCode CRealPixExport::ChooseHtmlFile(CFileSp& spec, bool& exists, const char* defaultName,
+                                          const char* defaultExtension, const SaveFilter& filter,
+                                          plat::Window owner) {
+    exists = false;
+    plat::SaveFileRequest request;
+    request.owner = owner;
+    request.filter = filter;
+    request.defaultExtension = defaultExtension != nullptr ? defaultExtension : "";
+    request.overwritePrompt = true;
+    request.hook = RealPixDialogHook;
+    request.initialFolder = InitialPutFolder(spec, gLastExportFolder);
+    request.fileName = defaultName != nullptr ? defaultName : "";
+    return RunPutDialog(request, gLastExportFolder, spec, exists);
+}
+
+bool CRealPixExport::RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent event,
+                                       const std::string& chosenPath) {
+    if (event == plat::SaveHookEvent::InitDone) {
+        CentreOnScreen(dialog);
+        return true;
+    }
+    const std::string folder = RealPixDataFolderPath(chosenPath);
+    CFileSp folderSpec;
+    ResultCode probe = folderSpec.Set(folder.c_str());
+    if (probe == resOK) {
+        CFile probeFile(folderSpec);
+        probe = probeFile.ProbeFolder(false);
+    }
+    if (probe == resFileNotFound) {
+        return true;
+    }
+    char text[kFileSpPathCapacity + 96];
+    std::snprintf(text, sizeof text,
+                  "The folder: \"%s\" already exists.  Please choose a different name",
+                  LastComponent(folder).c_str());
+    ShowErrorAlert(text);
+    return false;
+}
+
+ResultCode CRealPixExport::Run(const CFileSpArray* imageList) {
+    bool exists = false;
+    const SaveFilter filter{{kPageFilterDescription, kPageFilterPattern}};
+    ResultCode result =
+        ChooseHtmlFile(htmlSpec, exists, kDefaultPageName, kPageExtension, filter, nullptr);
+    if (result != resOK) {
+        return result;
+    }
+    busyCursor = new (std::nothrow) CBusyCursor;
+    CDeleter<CBusyCursor*> dropCursor(&busyCursor);
+
+    folderSpec.status = folderSpec.Set(RealPixDataFolderPath(htmlSpec.path).c_str());
+    CFile page(htmlSpec);
+    if (page.CanOpen() != resFileNotFound) {
+        // The dialog has asked whether to replace it.
+        (void)page.Delete();
+    }
+    CFile folder(folderSpec);
+    if (folderSpec.status != resOK || folder.CreateFolder() != resOK) {
+        ReportFailure("Unable to create the RealPix data folder.");
+        return resCancelled;
+    }
+
+    const std::string dataFolder = folderSpec.path;
+    PointInto(imageSpec, dataFolder, "image0.jpg");
+    PointInto(pointerSpec, dataFolder, "realpix.rpm");
+    PointInto(timelineSpec, dataFolder, "realpix.rp");
+
+    result = WriteImages(imageList);
+    if (result != resOK) {
+        return result;
+    }
+    result = WriteTimeline(imageList);
+    if (result != resOK) {
+        return result;
+    }
+    result = WritePage();
+    if (result != resOK) {
+        return result;
+    }
+    return WritePointer();
+}
