@@ -42,21 +42,24 @@ void FitSize(ImSize& size, uint32_t sourceWidth, uint32_t sourceHeight) {
     size.height = std::max(size.height, 2);
 }
 
+ImRect FittedRect(const ImRect& area, int32_t sourceWidth, int32_t sourceHeight) {
+    ImSize size{area.right - area.left, area.bottom - area.top};
+    FitSize(size, static_cast<uint32_t>(std::max(sourceWidth, 0)),
+            static_cast<uint32_t>(std::max(sourceHeight, 0)));
+    ImRect rect{0, 0, size.height, size.width};
+    CentreVertically(rect, area);
+    CentreHorizontally(rect, area);
+    return rect;
+}
+
 ResultCode FitAndCopy(CImage& destination, const CImage& source, bool fillBorders,
                       CImVector colour, int32_t mode) {
     if (destination.width == source.width && destination.height == source.height) {
         destination.CopyFrom(source);
         return resOK;
     }
-    const ImRect area = destination.Bounds();
-    ImSize size{area.right - area.left, area.bottom - area.top};
     const ImRect from = source.Bounds();
-    FitSize(size, static_cast<uint32_t>(std::max(from.right - from.left, 0)),
-            static_cast<uint32_t>(std::max(from.bottom - from.top, 0)));
-    ImRect rect{0, 0, size.height, size.width};
-    CentreVertically(rect, area);
-    CentreHorizontally(rect, area);
-    destination.SetBounds(rect);
+    destination.SetBounds(FittedRect(destination.Bounds(), from.right - from.left, from.bottom - from.top));
     if (!destination.Resample(source, mode)) {
         return resNoMemory;
     }

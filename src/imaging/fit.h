@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/result_codes.h"
+#include "imaging/im_rect.h"
 #include "imaging/im_vector.h"
 
 class CImage;
@@ -20,6 +21,11 @@ int32_t RoundToInt(float x);
 // least 2. A source with no width or no height keeps the area (still at
 // least 2 a side).
 void FitSize(ImSize& size, uint32_t sourceWidth, uint32_t sourceHeight);
+
+// The rectangle FitAndCopy scales a sourceWidth x sourceHeight picture onto
+// within `area`: FitSize of the area's size, centred in it. It may reach
+// outside the area by a pixel where FitSize raised a side to 2.
+ImRect FittedRect(const ImRect& area, int32_t sourceWidth, int32_t sourceHeight);
 
 // Fits the source's bounds into the destination's bounds, centred, scaled by
 // Resample(mode); the destination's bounds are left at the fitted rectangle.

@@ -9,6 +9,7 @@
 #include "imaging/image.h"
 #include "platform/platform.h"
 #include "player/file_sp_array.h"
+#include "player/slide_composer.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs.h"
 
@@ -86,13 +87,12 @@ public:
     // The list names temporary files the player wrote (embedded pictures);
     // they go when the player does.
     bool tempFilesListed = false;
+    // Composes JPEG and BMP slides on this thread; keeps its buffers.
+    CSlideComposer composer;
 
 private:
     // Where a width x height picture goes to be centred in `outer`.
     static ImPoint CentredPosition(const ImRect& outer, int32_t width, int32_t height);
-    ResultCode ComposeDecoded(CImage* target, CImage& decoded);
-    ResultCode ShowJpeg(CImage* target, const CFileSp& fileSp);
-    ResultCode ShowBmp(CImage* target, const CFileSp& fileSp);
     ResultCode ShowImported(CImage* target, const CFileSp& fileSp);
     void RevealRows();
     void PlaceImageWindow();
