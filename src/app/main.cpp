@@ -7,8 +7,12 @@
 #include "platform/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
-    // The command line is ignored; Qt may take its own options from it.
-    std::unique_ptr<plat::Backend> backend = CreateQtBackend(argc, argv);
+    // The command line is ignored, and the toolkit gets none of it either:
+    // its own options (-platform, -reverse, ...) must not change the show.
+    static char fallbackName[] = "glimmerly";
+    static char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : fallbackName, nullptr};
+    static int toolkitArgc = 1;
+    std::unique_ptr<plat::Backend> backend = CreateQtBackend(toolkitArgc, toolkitArgv);
     if (!backend) {
         std::fprintf(stderr, "glimmerly: no display\n");
         return 1;
