@@ -165,10 +165,17 @@ std::vector<uint8_t> EncodePng(const CImage& image) {
     return png;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: glimmerly-tool compose [--fit] --screen WxH INPUT OUTPUT\n");
-    return 2;
-}
+int RunCompose(const std::vector<std::string>& args);
+
+ToolCommand gCompose("compose", "[--fit] --screen WxH INPUT OUTPUT",
+                     "composes INPUT into a black WxH screen as the player shows it",
+                     "The picture is centred at its own size (its middle shows when it is larger\n"
+                     "than the screen), or fitted to the screen with its shape kept when --fit is\n"
+                     "given, as the player does with \"Up scale small images to fit screen\". OUTPUT\n"
+                     "is written as PNG or binary PPM by its extension (.png or .ppm). Needs no display.\n",
+                     RunCompose);
+
+int Usage() { return ToolUsageError(gCompose); }
 
 int RunCompose(const std::vector<std::string>& args) {
     bool fit = false;
@@ -243,10 +250,5 @@ int RunCompose(const std::vector<std::string>& args) {
     StopQuickTime();
     return status;
 }
-
-ToolCommand gCompose("compose", "[--fit] --screen WxH INPUT OUTPUT",
-                     "composes INPUT into a black WxH screen as the player shows it (centred, or "
-                     "fitted with --fit) and writes OUTPUT (.png or .ppm)",
-                     RunCompose);
 
 }  // namespace

@@ -13,10 +13,17 @@
 
 namespace {
 
+int RunList(const std::vector<std::string>& args);
+
+ToolCommand gList("list", "SHOW", "prints each embedded picture of SHOW as \"<id> <size>\", one a line",
+                  "SHOW is a self-running show made by `glimmerly-tool pack`. The show plays the\n"
+                  "highest id first and id 0 last; the list ends at the first missing id, as the\n"
+                  "player reads it. A player carrying no pictures lists nothing.\n",
+                  RunList);
+
 int RunList(const std::vector<std::string>& args) {
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: glimmerly-tool list SHOW\n");
-        return 2;
+        return ToolUsageError(gList);
     }
     if (::access(args[0].c_str(), R_OK) != 0) {
         std::fprintf(stderr, "glimmerly-tool list: cannot read %s\n", args[0].c_str());
@@ -31,7 +38,5 @@ int RunList(const std::vector<std::string>& args) {
     }
     return 0;
 }
-
-ToolCommand gList("list", "SHOW", "prints each embedded image of SHOW as \"<id> <size>\", one a line", RunList);
 
 }  // namespace

@@ -150,10 +150,18 @@ bool WriteJpeg(const std::string& path, const Card& card) {
     return std::fclose(file) == 0;
 }
 
+int RunTestcard(const std::vector<std::string>& args);
+
+ToolCommand gTestcard("testcard", "DIR N",
+                      "writes N numbered, distinctly coloured 800x600 test pictures into DIR",
+                      "The pictures are JPEG files card01.jpg, card02.jpg, ... (N from 1 to 99), each\n"
+                      "with its own colour, pattern and number in large figures, so that screenshots\n"
+                      "of a show tell them apart. DIR must exist; files of the same names are replaced.\n",
+                      RunTestcard);
+
 int RunTestcard(const std::vector<std::string>& args) {
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: glimmerly-tool testcard DIR N\n");
-        return 2;
+        return ToolUsageError(gTestcard);
     }
     char* end = nullptr;
     const long count = std::strtol(args[1].c_str(), &end, 10);
@@ -179,9 +187,5 @@ int RunTestcard(const std::vector<std::string>& args) {
     }
     return 0;
 }
-
-ToolCommand gTestcard("testcard", "DIR N",
-                      "writes N numbered, distinctly coloured 800x600 test pictures card01.jpg ... into DIR",
-                      RunTestcard);
 
 }  // namespace

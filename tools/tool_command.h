@@ -1,9 +1,10 @@
 #pragma once
 
 // Sub-commands of glimmerly-tool register themselves from their own file:
-//   static ToolCommand gPack("pack", "OUTPUT PLAYER PICTURE...", "…", RunPack);
+//   static ToolCommand gList("list", "SHOW", "one-line summary", "longer help", RunList);
 // A command gets its own arguments (after the command name) and returns the
-// process exit status.
+// process exit status: 0 done, 1 failed, 2 wrong arguments. `--help`
+// among its arguments never reaches it: the help text is printed instead.
 
 #include <string>
 #include <vector>
@@ -11,11 +12,16 @@
 using ToolCommandFn = int (*)(const std::vector<std::string>& args);
 
 struct ToolCommand {
-    ToolCommand(const char* name, const char* usage, const char* help, ToolCommandFn run);
+    ToolCommand(const char* name, const char* usage, const char* summary, const char* details,
+                ToolCommandFn run);
     const char* name;
-    const char* usage;
-    const char* help;
+    const char* usage;    // the arguments, as shown after the command name
+    const char* summary;  // one line for the command list
+    const char* details;  // paragraphs for `COMMAND --help`, lines ending in \n
     ToolCommandFn run;
 };
 
 const std::vector<const ToolCommand*>& ToolCommands();
+
+// "usage: glimmerly-tool NAME USAGE" on stderr, status 2: for wrong arguments.
+int ToolUsageError(const ToolCommand& command);
