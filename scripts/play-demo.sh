@@ -20,22 +20,16 @@ bash scripts/install-deps.sh
 echo "== building the player and glimmerly-tool"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target glimmerly glimmerly-tool >/dev/null
-player=build/src/app/glimmerly
 tool=build/tools/glimmerly-tool
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-demo.XXXXXX")
 echo "== making $slides test cards and packing the show in $work"
 mkdir -p "$work/cards"
 "$tool" testcard "$work/cards" "$slides"
-# The show plays the last embedded picture first: pack the cards in reverse
-# so that card 1 opens it.
-cards=()
-while IFS= read -r card; do
-    cards+=("$card")
-done < <(find "$work/cards" -maxdepth 1 -type f -name '*.jpg' | sort -r)
-[ ${#cards[@]} -gt 0 ] || { echo "no test cards were made" >&2; exit 1; }
 mkdir -p "$work/show"
-"$tool" pack "$work/show/glimmerly-demo" "$player" "${cards[@]}"
+# The player is found beside the tool; the show plays the cards in the
+# order given.
+"$tool" pack "$work/show/glimmerly-demo" "$work"/cards/card*.jpg
 
 # The player must reach the X server, whatever the caller exported.
 export QT_QPA_PLATFORM=xcb

@@ -1,6 +1,7 @@
 // glimmerly-tool pack: a self-running show is a copy of the player with a
 // zip archive appended whose stored entries RT_RCDATA/0, /1, ... hold the
-// pictures.
+// pictures as JPEG files. The player plays the highest id first, so the
+// pictures are stored last to first: the show plays them in the order given.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_sp.h"
+#include "picture_kind.h"
 #include "platform/embedded_store.h"
+#include "player_location.h"
+#include "readers/jpeg_reader.h"
 #include "tool_command.h"
 
 namespace {
@@ -23,22 +28,35 @@ constexpr uint64_t kMaxPictureBytes = 512ull * 1024 * 1024;
 // Entry times are fixed so the same inputs give the same bytes.
 constexpr time_t kEntryTime = 946684800;  // 2000-01-01
 
+// Reads a whole regular file of at most `limit` bytes. False with errno set
+// (EFBIG over the limit, EINVAL for anything but a regular file).
 bool ReadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= limit;
-    if (ok) {
+    int problem = 0;
+    if (::fstat(fd, &st) != 0) {
+        problem = errno;
+    } else if (S_ISDIR(st.st_mode)) {
+        problem = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = EINVAL;
+    } else if (static_cast<uint64_t>(st.st_size) > limit) {
+        problem = EFBIG;
+    } else {
         bytes.resize(static_cast<size_t>(st.st_size));
         size_t got = 0;
-        while (ok && got < bytes.size()) {
+        while (problem == 0 && got < bytes.size()) {
             ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false; else got += static_cast<size_t>(n);
+            if (n < 0) problem = errno;
+            else if (n == 0) problem = EIO;  // shrank while read
+            else got += static_cast<size_t>(n);
         }
     }
     ::close(fd);
-    return ok;
+    errno = problem;
+    return problem == 0;
 }
 
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
@@ -139,16 +157,165 @@ bool ShiftOffsets(std::vector<uint8_t>& archive, uint64_t shift) {
     return true;
 }
 
-int RunPack(const std::vector<std::string>& args) {
-    if (args.size() < 3) {
-        std::fprintf(stderr, "usage: glimmerly-tool pack OUTPUT PLAYER PICTURE...\n");
-        return 2;
+constexpr const char* kTool = "glimmerly-tool pack";
+
+bool LooksLikeProgram(const std::vector<uint8_t>& bytes) {
+    return bytes.size() >= 4 && bytes[0] == 0x7F && bytes[1] == 'E' && bytes[2] == 'L' && bytes[3] == 'F';
+}
+
+// The JPEG reader takes the header, as the player will.
+bool IsReadableJpeg(const std::string& path) {
+    CFileSp spec;
+    if (spec.Set(path.c_str()) != resOK) {
+        return false;
     }
-    const std::string& output = args[0];
-    const std::string& player = args[1];
+    CJpegReader reader(spec);
+    return reader.isReady && reader.ReadHeader(true) == resOK;
+}
+
+// The bytes of one picture as the show will carry them; false after saying
+// why on stderr.
+bool PreparePicture(const std::string& path, std::vector<uint8_t>& bytes) {
+    if (!ReadFile(path, kMaxPictureBytes, bytes)) {
+        const int problem = errno;
+        if (problem == EFBIG) {
+            std::fprintf(stderr, "%s: %s is over 512 MB\n", kTool, path.c_str());
+        } else if (problem == EINVAL) {
+            std::fprintf(stderr, "%s: %s is not a picture (not a regular file)\n", kTool, path.c_str());
+        } else {
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), std::strerror(problem));
+        }
+        return false;
+    }
+    switch (PictureKindOf(path)) {
+    case PictureKind::Jpeg:
+        if (!IsReadableJpeg(path)) {
+            std::fprintf(stderr, "%s: %s is not a JPEG picture that can be read\n", kTool, path.c_str());
+            return false;
+        }
+        return true;
+    case PictureKind::Bmp:
+    case PictureKind::Imported:
+        std::fprintf(stderr, "%s: %s is not a JPEG picture; only JPEG pictures can be packed\n", kTool,
+                     path.c_str());
+        return false;
+    case PictureKind::None:
+        break;
+    }
+    if (LooksLikeProgram(bytes)) {
+        std::fprintf(stderr,
+                     "%s: %s is a program, not a picture (the player is found by itself; "
+                     "--player PATH names another)\n",
+                     kTool, path.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s is not a picture (JPEG, BMP, PNG, GIF or TIFF)\n", kTool, path.c_str());
+    }
+    return false;
+}
+
+// Long lists say how far they are: on a terminal one line rewritten in
+// place, elsewhere a line at every tenth.
+class CProgressLine {
+public:
+    explicit CProgressLine(size_t total)
+        : total_(total), shown_(total >= kLongList), terminal_(isatty(STDERR_FILENO) == 1) {}
+
+    void Done(size_t count) {
+        if (!shown_) return;
+        if (terminal_) {
+            std::fprintf(stderr, "\r%s: %zu of %zu pictures%s", kTool, count, total_, count == total_ ? "\n" : "");
+            pending_ = count != total_;
+        } else if (count * 10 / total_ != (count - 1) * 10 / total_ || count == total_) {
+            std::fprintf(stderr, "%s: %zu of %zu pictures\n", kTool, count, total_);
+        }
+        std::fflush(stderr);
+    }
+    // Leaves the terminal line before a message of its own.
+    void Break() {
+        if (pending_) std::fputc('\n', stderr);
+        pending_ = false;
+    }
+
+private:
+    static constexpr size_t kLongList = 20;
+    size_t total_;
+    bool shown_;
+    bool terminal_;
+    bool pending_ = false;  // a terminal line not yet ended
+};
+
+// Writes the show beside OUTPUT and renames it into place, so a failure
+// never leaves a half-written show or destroys an older one.
+bool WriteShow(const std::string& output, const std::vector<uint8_t>& program,
+               const std::vector<uint8_t>& archive) {
+    std::string temp = output + ".XXXXXX";
+    int fd = ::mkstemp(&temp[0]);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", kTool, output.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, program.data(), program.size()) && WriteAll(fd, archive.data(), archive.size()) &&
+              ::fchmod(fd, 0755) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "%s: cannot write %s: %s\n", kTool, output.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (::rename(temp.c_str(), output.c_str()) != 0) {
+        std::fprintf(stderr, "%s: cannot create %s: %s\n", kTool, output.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+int RunPack(const std::vector<std::string>& args);
+
+ToolCommand gPack("pack", "[--player PATH] OUTPUT PICTURE...",
+                  "writes OUTPUT, a self-running show of the PICTUREs in the order given",
+                  "The show is a copy of the player carrying the pictures inside its own file;\n"
+                  "run it and it plays them full screen, one pass, then ends. JPEG pictures are\n"
+                  "carried as they are. Anything that is not a picture is refused, naming the file,\n"
+                  "and no show is written. Long lists say how far packing has got.\n"
+                  "\n"
+                  "The player is `glimmerly` beside glimmerly-tool, else the installed one;\n"
+                  "--player PATH names another (a show given as the player loses its pictures).\n",
+                  RunPack);
+
+int RunPack(const std::vector<std::string>& args) {
+    std::string chosenPlayer;
+    std::vector<std::string> files;
+    bool options = true;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--player") {
+            if (i + 1 == args.size()) return ToolUsageError(gPack);
+            chosenPlayer = args[++i];
+        } else if (options && arg.rfind("--player=", 0) == 0) {
+            chosenPlayer = arg.substr(9);
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s\n", kTool, arg.c_str());
+            return ToolUsageError(gPack);
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() < 2) {
+        return ToolUsageError(gPack);
+    }
+    const std::string& output = files[0];
+    std::string player;
+    std::string problem;
+    if (!FindPlayer(chosenPlayer, player, problem)) {
+        std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
+        return 1;
+    }
     std::vector<uint8_t> program;
     if (!ReadFile(player, UINT64_MAX >> 1, program)) {
-        std::fprintf(stderr, "glimmerly-tool pack: cannot read the player %s\n", player.c_str());
+        std::fprintf(stderr, "%s: cannot read the player %s: %s\n", kTool, player.c_str(), std::strerror(errno));
         return 1;
     }
     // A player that is itself a show gives up its old pictures.
@@ -156,45 +323,32 @@ int RunPack(const std::vector<std::string>& args) {
     if (plat::EmbeddedStore::LocateArchive(player, nullptr, &archiveBegin) && archiveBegin <= program.size()) {
         program.resize(static_cast<size_t>(archiveBegin));
     }
-    std::vector<std::vector<uint8_t>> pictures(args.size() - 2);
+
+    const size_t count = files.size() - 1;
+    std::vector<std::vector<uint8_t>> pictures(count);
+    CProgressLine progress(count);
     uint64_t total = 0;
-    for (size_t i = 2; i < args.size(); ++i) {
-        if (!ReadFile(args[i], kMaxPictureBytes, pictures[i - 2])) {
-            std::fprintf(stderr, "glimmerly-tool pack: cannot read the picture %s (or it is over 512 MB)\n",
-                         args[i].c_str());
+    for (size_t i = 0; i < count; ++i) {
+        // The first picture given gets the highest id, which plays first.
+        std::vector<uint8_t>& bytes = pictures[count - 1 - i];
+        if (!PreparePicture(files[i + 1], bytes)) {
+            progress.Break();
             return 1;
         }
-        total += pictures[i - 2].size();
+        total += bytes.size();
         if (total > kMaxPictureBytes) {
-            std::fprintf(stderr, "glimmerly-tool pack: the pictures come to more than 512 MB\n");
+            progress.Break();
+            std::fprintf(stderr, "%s: the pictures come to more than 512 MB\n", kTool);
             return 1;
         }
+        progress.Done(i + 1);
     }
     std::vector<uint8_t> archive;
     if (!BuildArchive(pictures, archive) || !ShiftOffsets(archive, program.size())) {
-        std::fprintf(stderr, "glimmerly-tool pack: cannot build the archive\n");
+        std::fprintf(stderr, "%s: cannot build the archive\n", kTool);
         return 1;
     }
-    int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
-    if (fd < 0) {
-        std::fprintf(stderr, "glimmerly-tool pack: cannot create %s: %s\n", output.c_str(), std::strerror(errno));
-        return 1;
-    }
-    bool ok = WriteAll(fd, program.data(), program.size()) && WriteAll(fd, archive.data(), archive.size()) &&
-              ::fchmod(fd, 0755) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "glimmerly-tool pack: cannot write %s\n", output.c_str());
-        ::unlink(output.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteShow(output, program, archive) ? 0 : 1;
 }
-
-ToolCommand gPack("pack", "OUTPUT PLAYER PICTURE...",
-                  "writes a self-running show: a copy of PLAYER carrying the PICTUREs (JPEG files) as\n"
-                  "      embedded images RT_RCDATA/0, /1, ... in argument order. The show plays the\n"
-                  "      highest id first and id 0 last, so list the pictures in reverse play order.",
-                  RunPack);
 
 }  // namespace

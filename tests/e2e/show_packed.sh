@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A packed, self-running show plays the pictures embedded in its program
-# file; the temporary copies sort so that the last embedded comes first.
+# file, in the order they were given to pack.
 source "$(dirname "$0")/lib/show_env.bash"
 [ -x "$TOOL" ] || fail "no glimmerly-tool at $TOOL"
 
@@ -11,7 +11,7 @@ jpg "$pics/zero.jpg" 200 100 C02010
 jpg "$pics/one.jpg" 200 100 10C020
 jpg "$pics/two.jpg" 200 100 2010C0
 mkdir -p "$E2E_WORK/packed"
-"$TOOL" pack "$E2E_WORK/packed/show" "$PLAYER" "$pics/zero.jpg" "$pics/one.jpg" "$pics/two.jpg" ||
+"$TOOL" pack --player "$PLAYER" "$E2E_WORK/packed/show" "$pics/zero.jpg" "$pics/one.jpg" "$pics/two.jpg" ||
     fail "pack failed"
 # Nothing but the program in its folder: the pictures must come from inside.
 [ "$(ls "$E2E_WORK/packed")" = "show" ] || fail "pack left other files"
@@ -22,14 +22,14 @@ mkdir -p -m 700 "$TMPDIR/glimmerly-$(id -u)" "$stale"
 cp "$pics/zero.jpg" "$stale/axiFFFF.TMP.jpg"
 
 e2e_start_show "$E2E_WORK/packed/show"
-wait_region_colour 412 334 200 100 2010C0 4 20 || fail "first slide is not embedded picture 2"
+wait_region_colour 412 334 200 100 C02010 4 20 || fail "first slide is not the first picture given"
 [ ! -e "$stale" ] || fail "the killed show's pictures are still there"
 [ "$(find "$TMPDIR" -type f -name 'axi*.jpg' | wc -l)" = "3" ] || fail "the show has not 3 temporary pictures"
 keys space
 keys Down
-wait_region_colour 412 334 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"
+wait_region_colour 412 334 200 100 10C020 4 6 || fail "second slide is not the second picture given"
 keys Down
-wait_region_colour 412 334 200 100 C02010 4 6 || fail "third slide is not embedded picture 0"
+wait_region_colour 412 334 200 100 2010C0 4 6 || fail "third slide is not the third picture given"
 
 keys Escape
 e2e_wait_show 10 || fail "Esc did not end the program"

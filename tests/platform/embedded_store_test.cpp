@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/embedded_store.h"
+#include "support/jpeg_fixture.h"
 #include "support/virtual_fixture.h"
 
 namespace {
@@ -201,6 +202,16 @@ TEST_F(VirtualStoreTest, BackendFindsResourcesOfTheProgramOrTheChosenFile) {
 }
 
 #ifdef GLIMMERLY_TOOL
+// A real JPEG (pack reads its header) followed by bytes that look like zip
+// records.
+Bytes JpegPicture(int seed, size_t extra) {
+    Bytes picture = testing_support::EncodeJpeg(std::vector<uint8_t>(8 * 8 * 3, static_cast<uint8_t>(seed * 40)), 8, 8,
+                               testing_support::JpegKind::Rgb);
+    const Bytes tail = Picture(seed, extra);
+    picture.insert(picture.end(), tail.begin(), tail.end());
+    return picture;
+}
+
 std::string RunCommand(const std::string& command, int* status) {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -215,26 +226,31 @@ std::string RunCommand(const std::string& command, int* status) {
 TEST_F(StoreTest, PackThenListRoundTrip) {
     const std::string tool = GLIMMERLY_TOOL;
     std::string playerPath = Write("player", player);
-    std::string a = Write("a.jpg", Picture(1, 1234)), b = Write("b.jpg", Picture(2, 56));
+    ASSERT_EQ(chmod(playerPath.c_str(), 0755), 0);
+    const Bytes first = JpegPicture(1, 1234), second = JpegPicture(2, 56);
+    std::string a = Write("a.jpg", first), b = Write("b.jpg", second);
     std::string show = dir + "/show";
     int status = -1;
-    RunCommand("'" + tool + "' pack '" + show + "' '" + playerPath + "' '" + a + "' '" + b + "'", &status);
+    RunCommand("'" + tool + "' pack --player '" + playerPath + "' '" + show + "' '" + a + "' '" + b + "'",
+               &status);
     ASSERT_EQ(status, 0);
     struct stat st;
     ASSERT_EQ(stat(show.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
-    EXPECT_EQ(RunCommand("'" + tool + "' list '" + show + "'", &status), "0 1234\n1 56\n");
+    // The first picture given has the highest id: the player plays it first.
+    EXPECT_EQ(RunCommand("'" + tool + "' list '" + show + "'", &status),
+              "0 " + std::to_string(second.size()) + "\n1 " + std::to_string(first.size()) + "\n");
     EXPECT_EQ(status, 0);
     plat::EmbeddedStore store(show);
     const uint8_t* data;
     size_t size;
     ASSERT_TRUE(store.Find("RT_RCDATA", 1, &data, &size));
-    EXPECT_EQ(Bytes(data, data + size), Picture(2, 56));
+    EXPECT_EQ(Bytes(data, data + size), first);
     // Packing a show again replaces its pictures rather than stacking them.
     std::string again = dir + "/again";
-    RunCommand("'" + tool + "' pack '" + again + "' '" + show + "' '" + b + "'", &status);
+    RunCommand("'" + tool + "' pack --player '" + show + "' '" + again + "' '" + b + "'", &status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(RunCommand("'" + tool + "' list '" + again + "'", &status), "0 56\n");
+    EXPECT_EQ(RunCommand("'" + tool + "' list '" + again + "'", &status), "0 " + std::to_string(second.size()) + "\n");
     ASSERT_EQ(stat(again.c_str(), &st), 0);
     uint64_t base = 1, begin = 0;
     ASSERT_TRUE(plat::EmbeddedStore::LocateArchive(again, &base, &begin));
@@ -246,10 +262,12 @@ TEST_F(StoreTest, UnzipListsAPackedShow) {
     if (access("/usr/bin/unzip", X_OK) != 0) GTEST_SKIP() << "unzip is not installed";
     const std::string tool = GLIMMERLY_TOOL;
     std::string playerPath = Write("player", player);
-    std::string a = Write("a.jpg", Picture(1, 1234));
+    ASSERT_EQ(chmod(playerPath.c_str(), 0755), 0);
+    std::string a = Write("a.jpg", JpegPicture(1, 1234));
     std::string show = dir + "/show";
     int status = -1;
-    RunCommand("'" + tool + "' pack '" + show + "' '" + playerPath + "' '" + a + "' '" + a + "'", &status);
+    RunCommand("'" + tool + "' pack --player '" + playerPath + "' '" + show + "' '" + a + "' '" + a + "'",
+               &status);
     ASSERT_EQ(status, 0);
     std::string listing = RunCommand("/usr/bin/unzip -l '" + show + "' 2>&1", &status);
     EXPECT_EQ(status, 0) << listing;  // no complaint about the player in front

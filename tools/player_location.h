@@ -1,0 +1,15 @@
+#pragma once
+
+// Where `pack` and `play` find the player program: the file named with
+// --player, else `glimmerly` beside this tool, else `glimmerly` in the
+// folder the install puts programs in.
+
+#include <string>
+
+// Full path of the running glimmerly-tool; false when it cannot be read.
+bool ToolProgramPath(std::string& path);
+
+// Sets `player` to the player to use. `chosen` (from --player) is taken
+// as it is when not empty. False, with `problem` saying why, when no
+// readable, executable regular file is there.
+bool FindPlayer(const std::string& chosen, std::string& player, std::string& problem);
