@@ -87,18 +87,22 @@ ResultCode LoadEmbeddedImages(CFileSpArray* list) {
     return resOK;
 }
 
+void AddShowExtensions(CFolderScanner& scanner, bool withImporter) {
+    scanner.AddExtension(".bmp");
+    scanner.AddExtension(".jpg");
+    if (withImporter) {
+        for (const char* extension : {".pct", ".gif", ".pbs", ".png", ".sgi", ".tif"}) {
+            scanner.AddExtension(extension);
+        }
+    }
+}
+
 ResultCode ScanProgramFolder(CFileSpArray* list) {
     CFolderScanner scanner(list);
     if (!scanner.ok) {
         return resNoMemory;
     }
-    scanner.AddExtension(".bmp");
-    scanner.AddExtension(".jpg");
-    if (IsQuickTimeAvailable()) {
-        for (const char* extension : {".pct", ".gif", ".pbs", ".png", ".sgi", ".tif"}) {
-            scanner.AddExtension(extension);
-        }
-    }
+    AddShowExtensions(scanner, IsQuickTimeAvailable());
     // Whatever MakeAppFolderSpec returns, the scan goes on; a folder it could
     // not name must not leave the current folder in its place.
     CFileSp folder;

@@ -13,6 +13,11 @@
 // nothing of it remains on disk, without a report.
 ResultCode LoadEmbeddedImages(CFileSpArray* list);
 
+// Gives the scanner the extensions a show lists: ".bmp" and ".jpg", and with
+// the importer also ".pct", ".gif", ".pbs", ".png", ".sgi" and ".tif". An
+// extension that cannot be added is left out.
+void AddShowExtensions(CFolderScanner& scanner, bool withImporter);
+
 // Lists the accepted image files of the program's folder: ".bmp" and ".jpg",
 // and with the importer also ".pct", ".gif", ".pbs", ".png", ".sgi" and
 // ".tif". Leaves the program's folder current. 0 (nothing listed when Esc is
