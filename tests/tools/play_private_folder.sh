@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# `play` runs the player from a private folder (mode 0700) holding a copy of
+# it, links to the pictures under the names the player lists, and the played
+# folder's prefs.dat; a changed prefs.dat goes back, the folder is removed
+# without following links planted in it, and the exit status is the
+# player's. A stand-in player script reports what it found.
+source "$(dirname "$0")/lib/tool_env.bash"
+export LC_ALL=C  # the stand-in's report lists names in byte order
+
+export TMPDIR="$WORK/tmp"
+mkdir -p "$TMPDIR"
+fake="$WORK/fake-player"
+cat >"$fake" <<'SCRIPT'
+#!/usr/bin/env bash
+here=$(dirname "$0")
+{
+    stat -c 'mode %a' "$here"
+    cmp -s "$0" "$FAKE_SOURCE" && echo "copy ok"
+    for f in "$here"/* "$here"/.[!.]*; do
+        [ -e "$f" ] || [ -L "$f" ] || continue
+        if [ -L "$f" ]; then echo "link $(basename "$f") -> $(readlink "$f")"; else echo "file $(basename "$f")"; fi
+    done
+} >"$FAKE_REPORT"
+[ -f "$here/prefs.dat" ] && cp "$here/prefs.dat" "$FAKE_REPORT.prefs"
+# What the clean-up must remove without going through.
+ln -s "$FAKE_OUTSIDE" "$here/outside-link"
+mkdir "$here/sub" && touch "$here/sub/file" && ln -s "$FAKE_OUTSIDE" "$here/sub/outside-link"
+[ -n "${FAKE_SETTINGS:-}" ] && printf '%s' "$FAKE_SETTINGS" >"$here/prefs.dat"
+if [ -n "${FAKE_WAIT:-}" ]; then
+    trap 'exit 42' TERM
+    touch "$FAKE_REPORT.waiting"
+    sleep 30 & wait
+fi
+exit "${FAKE_STATUS:-0}"
+SCRIPT
+chmod 755 "$fake"
+export FAKE_SOURCE="$fake" FAKE_REPORT="$WORK/report" FAKE_OUTSIDE="$WORK/outside"
+mkdir -p "$FAKE_OUTSIDE"
+touch "$FAKE_OUTSIDE/keep"
+
+no_private_folder_left() {
+    [ -z "$(ls -A "$TMPDIR")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
+    [ -e "$FAKE_OUTSIDE/keep" ] || fail "the clean-up went through a link"
+}
+
+# ---- A folder.
+show="$WORK/show"
+mkdir -p "$show/pics.jpg"
+for name in a.jpg b.PNG c.bmp "d e.jpeg" "d e.jpg" notes.txt; do printf 'x' >"$show/$name"; done
+ln -s "$show/nowhere.jpg" "$show/gone.jpg"
+printf 'OLD' >"$show/prefs.dat"
+FAKE_STATUS=7 FAKE_SETTINGS=NEW run_tool play --player "$fake" "$show"
+[ "$STATUS" = 7 ] || fail "status $STATUS, not the player's 7: $ERR"
+report=$(cat "$FAKE_REPORT")
+expected="mode 700
+copy ok
+link a.jpg -> $show/a.jpg
+link b.PNG -> $show/b.PNG
+link c.bmp -> $show/c.bmp
+link d e (2).jpg -> $show/d e.jpeg
+link d e.jpg -> $show/d e.jpg
+file glimmerly
+file prefs.dat"
+[ "$report" = "$expected" ] || fail "the private folder held:
+$report
+expected:
+$expected"
+[ "$(cat "$FAKE_REPORT.prefs")" = OLD ] || fail "the player did not get the folder's prefs.dat"
+[ "$(cat "$show/prefs.dat")" = NEW ] || fail "the changed prefs.dat did not come back"
+[ -z "$(find "$show" -name '.prefs.dat.*')" ] || fail "a temporary settings file was left"
+no_private_folder_left
+
+# Unchanged settings are not written again.
+before=$(stat -c %i "$show/prefs.dat")
+run_tool play --player "$fake" "$show"
+[ "$STATUS" = 0 ] || fail "status $STATUS: $ERR"
+[ "$(stat -c %i "$show/prefs.dat")" = "$before" ] || fail "unchanged prefs.dat was rewritten"
+no_private_folder_left
+
+# ---- Pictures: the same name from two folders, a .jpeg, and ones left out.
+mkdir -p "$WORK/x" "$WORK/y"
+printf 'x' >"$WORK/x/p.jpg"
+printf 'y' >"$WORK/y/p.jpg"
+printf 'z' >"$WORK/y/Q.JPEG"
+cd "$WORK"
+FAKE_SETTINGS=FIRST run_tool play --player "$fake" x/p.jpg y/p.jpg y/Q.JPEG show/notes.txt missing.jpg
+cd - >/dev/null
+[ "$STATUS" = 0 ] || fail "pictures: status $STATUS: $ERR"
+grep -q "show/notes.txt is not a picture the player shows; left out" <<<"$ERR" || fail "no word on notes.txt: $ERR"
+grep -q "cannot read missing.jpg: No such file or directory; left out" <<<"$ERR" || fail "no word on missing.jpg: $ERR"
+links=$(grep '^link' "$FAKE_REPORT")
+[ "$links" = "link Q.JPG -> $WORK/y/Q.JPEG
+link p (2).jpg -> $WORK/y/p.jpg
+link p.jpg -> $WORK/x/p.jpg" ] || fail "picture links: $links"
+[ "$(cat "$WORK/x/prefs.dat")" = FIRST ] || fail "settings did not go to the first picture's folder"
+no_private_folder_left
+
+# ---- Nothing to show, or a folder among pictures: the player never runs.
+rm -f "$FAKE_REPORT"
+run_tool play --player "$fake" "$show/notes.txt"
+[ "$STATUS" = 1 ] && grep -q "no pictures to show" <<<"$ERR" || fail "nothing to show: $STATUS $ERR"
+run_tool play --player "$fake" "$show" "$show/a.jpg"
+[ "$STATUS" = 2 ] && grep -q "is a folder" <<<"$ERR" || fail "folder among pictures: $STATUS $ERR"
+[ ! -e "$FAKE_REPORT" ] || fail "the player ran"
+no_private_folder_left
+
+# ---- A terminated tool passes the signal on and still cleans up.
+FAKE_WAIT=1 "$TOOL" play --player "$fake" "$show" >/dev/null 2>&1 &
+tool_pid=$!
+for _ in $(seq 1 100); do [ -e "$FAKE_REPORT.waiting" ] && break; sleep 0.05; done
+[ -e "$FAKE_REPORT.waiting" ] || fail "the stand-in player did not start"
+kill -TERM "$tool_pid"
+status=0
+wait "$tool_pid" || status=$?
+[ "$status" = 42 ] || fail "after SIGTERM the status is $status, not the player's 42"
+no_private_folder_left
+
+# ---- The real player with no display fails to start: its status 1 comes back.
+status=0
+DISPLAY=:65000 QT_QPA_PLATFORM=xcb timeout 30 "$TOOL" play --player "$PLAYER" "$show" >/dev/null 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the player without a display: status $status"
+no_private_folder_left
+echo "PASS"
