@@ -15,10 +15,17 @@
 
 namespace {
 
+int RunExtract(const std::vector<std::string>& args);
+
+ToolCommand gExtract("extract", "SHOW DIR [EXT]",
+                     "writes each embedded image of SHOW unchanged into DIR, as the File menu's Extract does",
+                     "The images are written as image0.EXT, image1.EXT, ... by id (EXT defaults to\n"
+                     "JPG); the show plays the highest id first. DIR must exist.\n",
+                     RunExtract);
+
 int RunExtract(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3) {
-        std::fprintf(stderr, "usage: glimmerly-tool extract SHOW DIR [EXT]\n");
-        return 2;
+        return ToolUsageError(gExtract);
     }
     const std::string& show = args[0];
     if (::access(show.c_str(), R_OK) != 0) {
@@ -56,10 +63,5 @@ int RunExtract(const std::vector<std::string>& args) {
     }
     return 0;
 }
-
-ToolCommand gExtract("extract", "SHOW DIR [EXT]",
-                     "writes each embedded image of SHOW unchanged into DIR as image0.EXT, "
-                     "image1.EXT, ... (EXT defaults to JPG), as the File menu's Extract does",
-                     RunExtract);
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "picture_kind.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
+#include "tool_desktop.h"
 
 namespace {
 
@@ -45,11 +46,6 @@ std::string FolderOf(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The player's own test of a name, with every extension the importer adds.
