@@ -16,10 +16,18 @@
 
 namespace {
 
+int RunExport(const std::vector<std::string>& args);
+
+ToolCommand gExport("export", "OUTPUT.htm PICTURE...",
+                    "writes the RealPix presentation of the PICTUREs, as the Community menu's export does",
+                    "The page is OUTPUT.htm (\".htm\" added to a bare name); beside it the folder\n"
+                    "\"OUTPUT data\" gets realpix.rpm, realpix.rp and the pictures fitted into\n"
+                    "300 x 200 as image0.jpg, image1.jpg, ... An existing data folder is refused.\n",
+                    RunExport);
+
 int RunExport(const std::vector<std::string>& args) {
     if (args.empty()) {
-        std::fprintf(stderr, "usage: glimmerly-tool export OUTPUT.htm PICTURE...\n");
-        return 2;
+        return ToolUsageError(gExport);
     }
     const std::string page = AbsolutePath(args[0]);
     if (page.empty() || page.back() == '/' || IsFolder(page)) {
@@ -46,11 +54,5 @@ int RunExport(const std::vector<std::string>& args) {
     }
     return 0;
 }
-
-ToolCommand gExport("export", "OUTPUT.htm PICTURE...",
-                    "writes the RealPix presentation of the PICTUREs (JPEG files) as the "
-                    "Community menu's export does: the page OUTPUT.htm and beside it the folder "
-                    "\"OUTPUT data\" with realpix.rpm, realpix.rp and image0.jpg, ...",
-                    RunExport);
 
 }  // namespace

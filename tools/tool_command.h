@@ -14,6 +14,9 @@ using ToolCommandFn = int (*)(const std::vector<std::string>& args);
 struct ToolCommand {
     ToolCommand(const char* name, const char* usage, const char* summary, const char* details,
                 ToolCommandFn run);
+    // A command whose --help is its usage and summary alone.
+    ToolCommand(const char* name, const char* usage, const char* summary, ToolCommandFn run)
+        : ToolCommand(name, usage, summary, "", run) {}
     const char* name;
     const char* usage;    // the arguments, as shown after the command name
     const char* summary;  // one line for the command list

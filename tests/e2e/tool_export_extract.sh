@@ -61,14 +61,15 @@ grep -q 'Unable to read a source image.' "$E2E_WORK/err.txt" || fail "no read me
     fail "Mixed data holds: $(ls "$web/Mixed data")"
 [ ! -e "$web/Mixed.htm" ] || fail "the page was written after the failure"
 
-# Extract from a packed show gives back the packed bytes.
-"$TOOL" pack "$E2E_WORK/show" "$PLAYER" "$pics/a.jpg" "$pics/b.jpg" "$pics/c.jpg" || fail "pack failed"
+# Extract from a packed show gives back the packed bytes, by id: the show
+# plays the highest id first, so pack gives the last picture id 0.
+"$TOOL" pack --player "$PLAYER" "$E2E_WORK/show" "$pics/a.jpg" "$pics/b.jpg" "$pics/c.jpg" || fail "pack failed"
 out="$E2E_WORK/out"
 mkdir -p "$out"
 "$TOOL" extract "$E2E_WORK/show" "$out" jpeg || fail "extract failed"
-cmp "$out/image0.jpeg" "$pics/a.jpg" || fail "image0.jpeg differs from a.jpg"
+cmp "$out/image0.jpeg" "$pics/c.jpg" || fail "image0.jpeg differs from c.jpg"
 cmp "$out/image1.jpeg" "$pics/b.jpg" || fail "image1.jpeg differs from b.jpg"
-cmp "$out/image2.jpeg" "$pics/c.jpg" || fail "image2.jpeg differs from c.jpg"
+cmp "$out/image2.jpeg" "$pics/a.jpg" || fail "image2.jpeg differs from a.jpg"
 "$TOOL" extract "$E2E_WORK/show" "$out" || fail "extract with the default extension failed"
 [ -e "$out/image2.JPG" ] || fail "no image2.JPG"
 if "$TOOL" extract "$E2E_WORK/show" "$E2E_WORK/nowhere" 2>/dev/null; then

@@ -9,7 +9,7 @@ run_tool --version
 run_tool --help
 [ "$STATUS" = 0 ] || fail "--help: status $STATUS"
 commands=$(sed -n 's/^  \([a-z]\+\) .*/\1/p' "$WORK/out")
-for expected in compose extract list pack play testcard; do
+for expected in compose export extract list pack play testcard; do
     grep -qx "$expected" <<<"$commands" || fail "--help does not list $expected"
 done
 
