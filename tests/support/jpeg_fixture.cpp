@@ -51,8 +51,16 @@ bool EncodeInto(const uint8_t* pixels, int width, int height, JpegKind kind,
             info.comp_info[c].v_samp_factor = 1;
         }
     }
+    info.arith_code = options.arithmetic ? TRUE : FALSE;
+    jpeg_scan_info perComponent[4];
     if (options.progressive) {
         jpeg_simple_progression(&info);
+    } else if (options.scanPerComponent) {
+        for (int c = 0; c < components; ++c) {
+            perComponent[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
+        }
+        info.scan_info = perComponent;
+        info.num_scans = components;
     }
     info.restart_in_rows = options.restartRows;
     jpeg_start_compress(&info, TRUE);

@@ -20,6 +20,11 @@ struct JpegOptions {
     int restartRows = 0;
     // 4:4:4 instead of the library's default 4:2:0 for colour.
     bool fullChroma = false;
+    // Arithmetic instead of Huffman entropy coding.
+    bool arithmetic = false;
+    // Sequential, but one scan per component (not interleaved), so that the
+    // decoder keeps the whole picture's coefficients as for a progressive file.
+    bool scanPerComponent = false;
 };
 
 // Bytes of a JPEG stream; empty when the encoder refused the input.
