@@ -43,9 +43,10 @@ CBmpReader::~CBmpReader() {
 }
 
 ResultCode CBmpReader::ReadAt(uint64_t position, void* buffer, uint32_t& count) {
-    // Positions are 32-bit signed steps; a file larger than 4 GiB never
-    // gets this far (GetSize refuses it).
-    if (position > 0xFFFFFFFFull) {
+    // Nothing lies at or past the end, wherever a header points. Inside the
+    // file (at most 4 GiB: GetSize refuses more) a position takes at most
+    // two 32-bit signed steps.
+    if (position >= fileSize) {
         count = 0;
         return resOK;
     }
@@ -144,11 +145,15 @@ ResultCode CBmpReader::ReadHeader(bool headerOnlyFlag) {
     }
     headerTried = true;
     headerOnly = headerOnlyFlag;
+    ResultCode result = GetSize(fileSize);
+    if (result != resOK) {
+        return result;
+    }
 
     uint8_t block[kHeaderBlockBytes];
     uint32_t got = 0;
     uint32_t prefix = 0;
-    ResultCode result = FindFileHeader(block, got, prefix);
+    result = FindFileHeader(block, got, prefix);
     if (result != resOK) {
         return result;
     }
@@ -210,13 +215,12 @@ ResultCode CBmpReader::ReadHeader(bool headerOnlyFlag) {
         return resOK;
     }
 
-    // Bit counts up to 65535 keep this within 64 bits.
+    // Bit counts up to 65535 keep this within 64 bits. Every pixel claims at
+    // least one bit, so a bit count of 0 cannot make a huge picture of a
+    // few bytes.
     uint64_t storedRowBytes = (static_cast<uint64_t>(width) * static_cast<uint32_t>(bitCount) + 31) / 32 * 4;
-    uint64_t claimedBytes = storedRowBytes * static_cast<uint64_t>(height);
-    result = GetSize(fileSize);
-    if (result != resOK) {
-        return result;
-    }
+    uint64_t claimedBits = bitCount > 0 ? static_cast<uint32_t>(bitCount) : 1u;
+    uint64_t claimedBytes = (static_cast<uint64_t>(width) * claimedBits + 31) / 32 * 4 * static_cast<uint64_t>(height);
     uint64_t present = fileSize > dataOffset ? fileSize - dataOffset : 0;
     if (present * 2 < claimedBytes) {
         return resIOError;

@@ -22,12 +22,13 @@ constexpr uint32_t kBmpReadChunkBytes = 4u * 1024u * 1024u;
 // Choices where the format leaves room:
 // - OS/2 bitmap arrays: the first image is taken (its file header follows the
 //   first array header). The chain is still walked: one that loops or holds
-//   more than kBmpMaxArrayHeaders headers is refused with 2.
+//   more than kBmpMaxArrayHeaders headers is refused with 2; a next-header
+//   position at or past the end of the file ends it.
 // - A colours-used count above 256 reads 256 entries; entries the file does
 //   not supply are black.
 // - A file holding less than half of the pixel data its header claims is
 //   refused with -36 (checked when rows are wanted, before any buffer is
-//   made). Rows missing from a shorter file, or only partly present, are
+//   made; a pixel claims at least one bit, whatever the bit count). Rows missing from a shorter file, or only partly present, are
 //   delivered black (all four bytes 0).
 // - A bit count other than 1, 4, 8, 16, 24 or 32 is accepted, and its rows
 //   are counted as delivered but left as they were.
@@ -73,7 +74,7 @@ public:
     int32_t rowsDone = 0;
 
     // Worked out by ReadHeader: bytes per stored row, rows per file read and
-    // the file's size.
+    // the file's size (read first: nothing past it is ever read).
     uint32_t rowBytes = 0;
     int32_t rowsPerRead = 0;
     uint32_t fileSize = 0;

@@ -301,6 +301,22 @@ TEST_F(BmpReaderTest, ArrayChainsThatLoopOrRunLongAreRefused) {
     EXPECT_EQ(Header(ArrayChain(100, {{100, 0}}), false), resOK);
 }
 
+TEST_F(BmpReaderTest, ChainPointingPastTheEndEndsAndTheFirstImageIsTaken) {
+    BmpBuilder bmp(1, 1, 24);
+    bmp.Pixel(0, 0, 0x00BEEF);
+    const std::vector<uint8_t> plain = PrependArrayHeader(bmp.Build(), 0);
+    const uint32_t size = static_cast<uint32_t>(plain.size());
+    const uint32_t nexts[] = {0xFFFFFFFFu, 0xFFFFFFFEu, 0x80000000u, 0x7FFFFFFFu, size, size - 4};
+    for (uint32_t next : nexts) {
+        std::vector<uint8_t> bytes = plain;
+        PutLe32(bytes, 6, next);
+        Picture picture(1, 1);
+        ASSERT_EQ(Decode(bytes, picture), resOK) << std::hex << next;
+        EXPECT_EQ(picture.At(0, 0), 0x00BEEFu) << std::hex << next;
+        EXPECT_EQ(Header(bytes, true), resOK) << std::hex << next;
+    }
+}
+
 TEST_F(BmpReaderTest, ChainPointingAtSomethingElseEndsAndTheFirstImageIsTaken) {
     BmpBuilder bmp(1, 1, 24);
     bmp.Pixel(0, 0, 0x00FACE);
@@ -346,6 +362,8 @@ TEST_F(BmpReaderTest, FileHoldingFarLessThanItsHeaderClaimsIsRefused) {
         {64000, 64000, 24, 54},
         {100, 100, 24, 54 + 300 * 49},  // just under half of the rows
         {8, 8, 24, 30},                // shorter than the headers promise
+        {16384, 16384, 0, 54},          // a bit count of 0 still claims a bit a pixel
+        {64000, 64000, 0, 54},
     };
     for (const Case& c : cases) {
         BmpBuilder bmp(c.width, 1, c.bits);
