@@ -99,8 +99,11 @@ ResultCode CSlideComposer::Start(CRowSource& rows, CImage& target) {
     if (!target.valid) {
         return resBadState;
     }
-    if (rows.ReadHeader() != resOK) {
-        return resBadImage;
+    // A reader's 9 (no memory, or more than the file could fill) stays 9;
+    // any other refusal is a picture that cannot be decoded.
+    const ResultCode header = rows.ReadHeader();
+    if (header != resOK) {
+        return header == resNoMemory ? resNoMemory : resBadImage;
     }
     if (!SizeAcceptable(rows.Width(), rows.Height())) {
         return resNoMemory;

@@ -14,7 +14,27 @@
 
 namespace {
 
-void LimitScans(j_common_ptr info) {
+// Work of the scan now being read: its blocks (every MCU of the scan),
+// weighted by the coefficients it covers when arithmetic-coded, plus what
+// each row of MCUs costs by itself (it dominates in a picture a few blocks
+// wide). Valid once the scan's header has been read and its pass set up.
+uint64_t ScanWork(j_decompress_ptr decompressor) {
+    constexpr uint64_t kRowWork = 16;
+    const uint64_t rows = decompressor->MCU_rows_in_scan;
+    const uint64_t blocks = static_cast<uint64_t>(decompressor->MCUs_per_row) * rows *
+                            static_cast<uint64_t>(decompressor->blocks_in_MCU < 0 ? 0 : decompressor->blocks_in_MCU);
+    uint64_t perBlock = 1;
+    if (decompressor->arith_code) {
+        int band = decompressor->Se - decompressor->Ss + 1;
+        perBlock = static_cast<uint64_t>(4 + (band > 0 ? band : 1) / 2);
+    }
+    return blocks * perBlock + rows * kRowWork;
+}
+
+// The progress monitor: libjpeg calls it before each step of input (an
+// iMCU row of a scan, or the markers up to the next scan) and each output
+// call. A scan's work is counted when its first step is about to run.
+void LimitWork(j_common_ptr info) {
     if (!info->is_decompressor) {
         return;
     }
@@ -23,6 +43,32 @@ void LimitScans(j_common_ptr info) {
     if (decompressor->input_scan_number > guard->maxScans) {
         ERREXIT(info, JERR_BAD_PROGRESSION);
     }
+    if (guard->multiScan && decompressor->input_scan_number != guard->countedScan) {
+        guard->countedScan = decompressor->input_scan_number;
+        guard->work += ScanWork(decompressor);
+        if (guard->work > guard->maxWork) {
+            guard->overBudget = true;
+            ERREXIT(info, JERR_BAD_PROGRESSION);
+        }
+    }
+}
+
+// Every block of every component: what the decoder allocates and turns
+// into pixels. Valid once the header is read.
+uint64_t FrameBlocks(j_decompress_ptr decompressor) {
+    uint64_t total = 0;
+    for (int c = 0; c < decompressor->num_components; ++c) {
+        const jpeg_component_info& component = decompressor->comp_info[c];
+        total += static_cast<uint64_t>(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return total;
+}
+
+// The larger of a free allowance and so much per unit (byte of file, block
+// of the frame).
+uint64_t Allowance(uint64_t free, uint64_t perUnit, uint64_t units) {
+    uint64_t earned = perUnit * units;
+    return earned > free ? earned : free;
 }
 
 ResultCode FailureCode(const CJpegReader* reader) {
@@ -59,18 +105,30 @@ ResultCode StartGuarded(CJpegReader* reader) {
     jpeg_create_decompress(decompressor);
     reader->decompressorLive = true;
     decompressor->mem->max_memory_to_use = reader->workMemoryLimit;
-    reader->scanGuard.manager.progress_monitor = LimitScans;
+    reader->scanGuard.manager.progress_monitor = LimitWork;
     decompressor->progress = &reader->scanGuard.manager;
     UseStreamSource(decompressor, &reader->readDescriptor);
     int header = jpeg_read_header(decompressor, FALSE);
     // This library build ignores max_memory_to_use, so the ceiling on the
-    // one big allocation is checked here. (A tables-only stream fails in
+    // one big allocation is checked here, and then what the frame claims
+    // against what the file can hold. (A tables-only stream fails in
     // jpeg_start_decompress.)
-    if (header == JPEG_HEADER_OK &&
-        CoefficientBufferBytes(decompressor) > static_cast<uint64_t>(reader->workMemoryLimit)) {
-        reader->decompressorLive = false;
-        jpeg_destroy_decompress(decompressor);
-        return resNoMemory;
+    if (header == JPEG_HEADER_OK) {
+        ResultCode refusal = resOK;
+        uint64_t coefficientBytes = CoefficientBufferBytes(decompressor);
+        uint64_t blocks = FrameBlocks(decompressor);
+        if (coefficientBytes > static_cast<uint64_t>(reader->workMemoryLimit)) {
+            refusal = resNoMemory;
+        } else if (blocks > reader->maxBlocks) {
+            refusal = resNoMemory;  // more than the file could fill
+        }
+        reader->scanGuard.multiScan = coefficientBytes > 0;
+        reader->scanGuard.maxWork = Allowance(kJpegFreeWork, kJpegWorkPerBlock, blocks);
+        if (refusal != resOK) {
+            reader->decompressorLive = false;
+            jpeg_destroy_decompress(decompressor);
+            return refusal;
+        }
     }
     (void)jpeg_start_decompress(decompressor);
     return resOK;
@@ -145,6 +203,8 @@ CJpegReader::CJpegReader(const CFileSp& spec) : CFile(spec) {
     std::memset(&decompressor, 0, sizeof decompressor);
     std::memset(&scanGuard, 0, sizeof scanGuard);
     scanGuard.maxScans = kJpegMaxScans;
+    scanGuard.maxWork = kJpegFreeWork;
+    maxBlocks = kJpegFreeBlocks;
     readDescriptor.read = ReadThroughFile;
     readDescriptor.context = this;
     isReady = Open(kOpenRead) == resOK;
@@ -179,6 +239,10 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
     }
     headerTried = true;
     headerOnly = headerOnlyFlag;
+    if (GetSize(fileBytes) != resOK) {
+        fileBytes = 0;
+    }
+    maxBlocks = Allowance(kJpegFreeBlocks, kJpegBlocksPerByte, fileBytes);
 
     ResultCode result = StartGuarded(this);
     if (result != resOK) {

@@ -17,10 +17,40 @@ constexpr long kJpegWorkMemoryLimit = 1024L * 1024L * 1024L;
 // make every scan walk the whole coefficient buffer again.
 constexpr int kJpegMaxScans = 1000;
 
-// Stops decoding once the input goes past the allowed number of scans.
+// What a file may ask for is bounded by what it can plausibly hold. A
+// Huffman-coded picture spends at least one bit on every 8x8 block it
+// really fills, so its blocks (all components) number at most 8 per byte of
+// file; pictures up to kJpegFreeBlocks (a 2.8 M-pixel colour or 8 M-pixel
+// grey picture, within reach of a small arithmetic-coded file) are allowed
+// whatever the size. A bigger claim is refused with 9, like storage beyond
+// the ceiling, before anything is allocated or decoded.
+constexpr uint64_t kJpegBlocksPerByte = 8;
+constexpr uint64_t kJpegFreeBlocks = uint64_t{1} << 17;
+// Multi-scan files decode every scan into the coefficient buffer, so their
+// work is the scans times their blocks. A Huffman-coded block costs about
+// the same in any scan, full or empty; an arithmetic-coded one costs more
+// the more coefficients its scan covers (4 + coefficients / 2 units). The
+// scans together may spend 16 units per block of the frame (libjpeg's own
+// progressions spend about 6 on Huffman-coded files), or kJpegFreeWork
+// whatever the frame: about a fifth of a second at worst. A file that asks
+// for more is stopped at the scan that runs over and refused with 2.
+constexpr uint64_t kJpegWorkPerBlock = 16;
+constexpr uint64_t kJpegFreeWork = 128 * kJpegFreeBlocks;
+
+// Watches the decoder through libjpeg's progress monitor: stops it once the
+// input goes past the allowed number of scans or the allowed work.
 struct CJpegScanGuard {
     jpeg_progress_mgr manager;
     int maxScans;
+    // Work is counted only where scans are absorbed into the coefficient
+    // buffer; a single-scan file costs its blocks, bounded by maxBlocks.
+    bool multiScan;
+    uint64_t maxWork;
+    // Work of every scan begun so far, and the last scan counted.
+    uint64_t work;
+    int countedScan;
+    // The decode was stopped for running over maxWork.
+    bool overBudget;
 };
 
 // Decodes a JPEG file into 32-bit rows (bytes blue, green, red; the fourth
@@ -46,8 +76,10 @@ public:
     CJpegReader& operator=(const CJpegReader&) = delete;
 
     // 15 when the file is not open (or on a second call), 2 when the data is
-    // no JPEG this reader decodes (anything but 1 or 3 components included),
-    // 9 when memory runs out. headerOnly: ReadRows then delivers nothing.
+    // no JPEG this reader decodes (anything but 1 or 3 components included)
+    // or its scans ask for more work than allowed, 9 when memory runs out or
+    // the frame claims more than the file could fill. headerOnly: ReadRows
+    // then delivers nothing.
     virtual ResultCode ReadHeader(bool headerOnly);                   // slot 12
     // Converts the next rowsPerBand rows (fewer at the end); `destination`
     // is the band's top row, `stride` the bytes between rows, at least
@@ -78,8 +110,14 @@ public:
     bool headerTried = false;
 
     // Limits applied when the decoder is made; set them before ReadHeader.
+    // ReadHeader sets maxBlocks from the size of the file and the guard's
+    // maxWork from the frame.
     long workMemoryLimit = kJpegWorkMemoryLimit;
     CJpegScanGuard scanGuard;
+    uint64_t maxBlocks = 0;
+    // The file's size in bytes when ReadHeader ran (0 when it could not be
+    // had: only the free allowances apply then).
+    uint32_t fileBytes = 0;
 
     // The descriptor's read function: Read on the reader with the end of
     // file reported; the count is the bytes read, 0 at the end or on failure.

@@ -15,6 +15,8 @@
 #include "player/player.h"
 #include "readers/importer.h"
 #include "support/bmp_builder.h"
+#include "support/jpeg_fixture.h"
+#include "support/jpeg_surgery.h"
 #include "support/player_show.h"
 
 namespace {
@@ -143,6 +145,18 @@ TEST_F(ShowImageTest, UnreadableFilesLeaveTheScreenAsItWas) {
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
     garbage[0] = 'B';
     garbage[1] = 'M';
+    // Costly claims in small files: a bit count of 0 over 16384 x 16384, and
+    // a progressive JPEG whose 990 empty scans would each walk 11000 x 11000.
+    std::vector<uint8_t> noBits = BmpBuilder(4, 4, 0).Build();
+    PutLe32(noBits, 18, 16384);
+    PutLe32(noBits, 22, 16384);
+    testing_support::JpegOptions progressive;
+    progressive.progressive = true;
+    std::vector<uint8_t> scans = testing_support::WithFrameSize(
+        testing_support::EncodeJpeg(testing_support::MakeColourfulRgb(16, 16), 16, 16,
+                                    testing_support::JpegKind::Rgb, progressive),
+        11000, 11000);
+    scans = testing_support::WithEmptyScans(scans, testing_support::ScanHeader(scans, 0), 990);
     struct Case {
         const char* name;
         const char* file;
@@ -153,6 +167,8 @@ TEST_F(ShowImageTest, UnreadableFilesLeaveTheScreenAsItWas) {
         {"BMP claiming 60000 x 60000", "huge.bmp", hugeBmp, resBadImage},
         {"zero-byte JPEG", "empty.jpg", {}, resBadImage},
         {"text posing as JPEG", "text.jpg", {'h', 'e', 'l', 'l', 'o'}, resBadImage},
+        {"BMP of no bits claiming 16384 x 16384", "nobits.bmp", noBits, resBadImage},
+        {"JPEG of empty scans claiming 11000 x 11000", "scans.jpg", scans, resNoMemory},
     };
     ASSERT_EQ(Show(Add("first.jpg", SolidJpeg(300, 200, kBlue))), resOK);
     const std::vector<uint8_t> before = Snapshot();

@@ -9,10 +9,12 @@
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "readers_test_util.h"
 #include "support/jpeg_fixture.h"
+#include "support/jpeg_surgery.h"
 
 namespace {
 
@@ -23,19 +25,17 @@ using testing_support::JpegKind;
 using testing_support::JpegOptions;
 using testing_support::MakeColourfulRgb;
 using testing_support::MakeSolid;
+using testing_support::PaddedTo;
+using testing_support::ScanHeader;
+using testing_support::WithEmptyScans;
+using testing_support::WithFrameSize;
 
-// Position of the n-th (0-based) marker FF <code> in a JPEG stream; npos when
-// there is none. Entropy data stuffs FF with 00, so a plain scan is enough.
 size_t FindMarker(const std::vector<uint8_t>& bytes, uint8_t code, int n = 0) {
-    for (size_t i = 0; i + 1 < bytes.size(); ++i) {
-        if (bytes[i] == 0xFF && bytes[i + 1] == code && n-- == 0) return i;
-    }
-    return std::string::npos;
+    return testing_support::FindJpegMarker(bytes, code, n);
 }
 
 std::vector<uint8_t> InsertAt(std::vector<uint8_t> bytes, size_t at, const std::vector<uint8_t>& segment) {
-    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), segment.begin(), segment.end());
-    return bytes;
+    return testing_support::InsertBytes(std::move(bytes), at, segment);
 }
 
 // A Huffman-table segment whose length leaves a stray byte: fatal for libjpeg.
@@ -378,6 +378,140 @@ TEST_F(JpegReaderTest, SourceSkipsLongSegmentsAcrossRefills) {
     EXPECT_EQ(reader.width, w);
     Picture picture(w, h);
     EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+}
+
+// A 16 x 16 progressive picture (grey or colour, Huffman or arithmetic
+// coding): a few hundred bytes that can be made to claim anything.
+std::vector<uint8_t> SmallProgressive(JpegKind kind, bool arithmetic) {
+    JpegOptions options;
+    options.progressive = true;
+    options.arithmetic = arithmetic;
+    std::vector<uint8_t> pixels = kind == JpegKind::Gray ? MakeSolid(16, 16, kind, {100}) : MakeColourfulRgb(16, 16);
+    return EncodeJpeg(pixels, 16, 16, kind, options);
+}
+
+TEST_F(JpegReaderTest, FramesClaimingMoreThanTheFileCanHoldAreRefused) {
+    const std::vector<uint8_t> gray = SmallProgressive(JpegKind::Gray, false);
+    const std::vector<uint8_t> baseline = EncodeJpeg(MakeColourfulRgb(16, 16), 16, 16, JpegKind::Rgb);
+    ASSERT_LT(gray.size(), 1000u);
+    // 4096 x 4096 grey is 262144 blocks: 8 a byte needs 32768 bytes.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ResultCode expected;
+    } cases[] = {
+        {"2048 x 2048 grey, within the free allowance", WithFrameSize(gray, 2048, 2048), resOK},
+        {"4096 x 4096 grey in a few hundred bytes", WithFrameSize(gray, 4096, 4096), resNoMemory},
+        {"4096 x 4096 grey in 32 KB", PaddedTo(WithFrameSize(gray, 4096, 4096), 32768), resOK},
+        {"4096 x 4096 grey in 32 KB less 8 bytes", PaddedTo(WithFrameSize(gray, 4096, 4096), 32760), resNoMemory},
+        {"sequential colour claiming 8192 x 8192", WithFrameSize(baseline, 8192, 8192), resNoMemory},
+        {"sequential colour claiming 65500 x 16", WithFrameSize(baseline, 65500, 16), resOK},
+        {"sequential colour claiming 65500 x 300", WithFrameSize(baseline, 65500, 300), resNoMemory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CJpegReader reader(scratch.Put("claim.jpg", c.bytes));
+        EXPECT_EQ(reader.ReadHeader(false), c.expected);
+        EXPECT_EQ(reader.fileBytes, c.bytes.size());
+        EXPECT_EQ(reader.maxBlocks, std::max<uint64_t>(kJpegFreeBlocks, kJpegBlocksPerByte * c.bytes.size()));
+        EXPECT_EQ(reader.decompressorLive, c.expected == resOK);
+    }
+}
+
+TEST_F(JpegReaderTest, ScansThatWalkTheBlocksTooOftenAreStopped) {
+    // 2896 x 2896 grey: 131044 blocks (within the free allowance) in rows of
+    // 362, so an empty scan of the one component costs 131044 + 362 x 16.
+    const std::vector<uint8_t> gray = WithFrameSize(SmallProgressive(JpegKind::Gray, false), 2896, 2896);
+    const uint64_t perScan = 131044 + 362 * 16;
+    const int scriptScans = testing_support::CountScans(gray);
+    const std::vector<uint8_t> firstScan = ScanHeader(gray, 0);
+    const int allowed = static_cast<int>(kJpegFreeWork / perScan);
+    ASSERT_LT(allowed + 10, kJpegMaxScans);
+    struct Case {
+        int extraScans;
+        ResultCode expected;
+    } cases[] = {{allowed - scriptScans - 1, resOK}, {allowed - scriptScans + 1, resBadImage}, {900, resBadImage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extraScans);
+        CJpegReader reader(scratch.Put("scans.jpg", WithEmptyScans(gray, firstScan, c.extraScans)));
+        EXPECT_EQ(reader.ReadHeader(false), c.expected);
+        EXPECT_EQ(reader.scanGuard.overBudget, c.expected != resOK);
+        EXPECT_LE(reader.scanGuard.work, kJpegFreeWork + perScan);
+        if (c.expected == resOK) {
+            EXPECT_EQ(reader.scanGuard.work, perScan * static_cast<uint64_t>(scriptScans + c.extraScans));
+        }
+    }
+}
+
+TEST_F(JpegReaderTest, ArithmeticScansCountTheCoefficientsTheyCover) {
+    // 1024 x 1024 grey: 16384 blocks in 128 rows. The last scan refines
+    // coefficients 1 to 63: arithmetic-coded it weighs 4 + 63 / 2 a block.
+    const int extra = 40;
+    struct Case {
+        bool arithmetic;
+        ResultCode expected;
+    } cases[] = {{false, resOK}, {true, resBadImage}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arithmetic ? "arithmetic" : "Huffman");
+        std::vector<uint8_t> bytes = WithFrameSize(SmallProgressive(JpegKind::Gray, c.arithmetic), 1024, 1024);
+        const int scans = testing_support::CountScans(bytes);
+        CJpegReader reader(scratch.Put("refine.jpg", WithEmptyScans(bytes, ScanHeader(bytes, scans - 1), extra)));
+        EXPECT_EQ(reader.ReadHeader(false), c.expected);
+        EXPECT_EQ(reader.scanGuard.overBudget, c.expected != resOK);
+        if (c.expected == resOK) {
+            Picture picture(1024, 1024);
+            EXPECT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+        }
+    }
+    // The same work within the allowance decodes with either coding.
+    std::vector<uint8_t> bytes = WithFrameSize(SmallProgressive(JpegKind::Gray, true), 1024, 1024);
+    const int scans = testing_support::CountScans(bytes);
+    CJpegReader reader(scratch.Put("refine.jpg", WithEmptyScans(bytes, ScanHeader(bytes, scans - 1), 10)));
+    EXPECT_EQ(reader.ReadHeader(false), resOK);
+}
+
+TEST_F(JpegReaderTest, NothingReachesStandardErrorFromADamagedFile) {
+    // The capture sees what C stdio writes.
+    testing::internal::CaptureStderr();
+    std::fprintf(stderr, "seen");
+    std::fflush(stderr);
+    ASSERT_EQ(testing::internal::GetCapturedStderr(), "seen");
+
+    const int w = 64, h = 48;
+    std::vector<uint8_t> sequential = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    std::vector<uint8_t> progressive = SmallProgressive(JpegKind::Rgb, false);
+    std::vector<uint8_t> cut = sequential;
+    cut.resize(cut.size() * 2 / 3);
+    std::vector<uint8_t> corrupt = sequential;
+    const size_t scan = FindMarker(corrupt, 0xDA);
+    for (size_t i = scan + 20; i < corrupt.size() - 2; i += 7) corrupt[i] = static_cast<uint8_t>(i * 37);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"cut in the image data", cut},
+        {"corrupt entropy data", corrupt},
+        {"a bad table in front of the end", InsertAt(sequential, sequential.size() - 2, kBadDht)},
+        {"not a JPEG", {'n', 'o', 't', ' ', 'a', ' ', 'J', 'P', 'E', 'G'}},
+        {"empty", {}},
+        {"progressive with a bogus scan", WithEmptyScans(progressive, ScanHeader(progressive, 3), 5)},
+        {"too much work", WithEmptyScans(WithFrameSize(progressive, 1024, 1024), ScanHeader(progressive, 0), 900)},
+        {"too big a claim", WithFrameSize(progressive, 16000, 16000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CFileSp spec = scratch.Put("damaged.jpg", c.bytes);
+        testing::internal::CaptureStderr();
+        {
+            CJpegReader reader(spec);
+            if (reader.ReadHeader(false) == resOK) {
+                Picture picture(reader.width, reader.height);
+                (void)reader.ReadRows(picture.Row(0), picture.Stride());
+            }
+        }
+        std::fflush(stderr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
 }
 
 }  // namespace
