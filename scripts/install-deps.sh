@@ -11,7 +11,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libx11-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
-  hyperfine
+  hyperfine time
 )
 
 missing=()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Runs every file of the hostile corpus (fuzz/hostile_files compose) through
+# `glimmerly-tool compose` with a time limit per file, and records what each
+# cost: wall time and peak resident memory. Fails when a file runs over the
+# limit or the tool dies of a signal; a refusal (status 1) is a pass.
+# Usage: scripts/run-hostile.sh BUILD_DIR [LIMIT_SECONDS] [JOBS]
+# Results: BUILD_DIR/hostile/costs.tsv (file, status, seconds, peak KB),
+# slowest first; the ten slowest are printed.
+set -euo pipefail
+build=${1:?usage: run-hostile.sh BUILD_DIR [LIMIT_SECONDS] [JOBS]}
+limit=${2:-5}
+jobs=${3:-$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))}
+build=$(cd "$build" && pwd)
+tool="$build/tools/glimmerly-tool"
+generator="$build/fuzz/hostile_files"
+for program in "$tool" "$generator"; do
+  if [ ! -x "$program" ]; then
+    echo "run-hostile: $program is not built" >&2
+    exit 1
+  fi
+done
+
+work="$build/hostile"
+rm -rf "$work"
+mkdir -p "$work/out"
+"$generator" compose "$work/corpus" >/dev/null
+
+# One file: status, seconds and peak KB on one line.
+run_one() {
+  local file=$1 out stats status
+  out="$work/out/$(basename "$file").ppm"
+  stats=$(mktemp "$work/out/stats.XXXXXX")
+  status=0
+  /usr/bin/time -o "$stats" -f '%e %M' \
+    timeout -s KILL "$limit" "$tool" compose --screen 1024x768 "$file" "$out" \
+    >/dev/null 2>&1 || status=$?
+  printf '%s\t%s\t%s\n' "$(basename "$file")" "$status" "$(tail -n 1 "$stats" | tr ' ' '\t')"
+  rm -f "$stats" "$out"
+}
+export -f run_one
+export work tool limit
+
+find "$work/corpus" -type f -print0 | sort -z |
+  xargs -0 -n 1 -P "$jobs" bash -c 'run_one "$0"' > "$work/costs.unsorted"
+# The command's status is 137 (killed) when the limit ran out; time adds
+# its own line "Command terminated by signal" to the stats, so only the
+# figures line is kept above.
+sort -t $'\t' -k3,3gr "$work/costs.unsorted" > "$work/costs.tsv"
+rm -f "$work/costs.unsorted"
+
+count=$(wc -l < "$work/costs.tsv")
+echo "run-hostile: $count files, limit ${limit}s each, $jobs at a time; slowest:"
+printf '  %-60s %6s %8s %10s\n' file status seconds "peak KB"
+head -n 10 "$work/costs.tsv" | while IFS=$'\t' read -r name status seconds peak; do
+  printf '  %-60s %6s %8s %10s\n' "$name" "$status" "$seconds" "$peak"
+done
+
+bad=$(awk -F'\t' '$2 != 0 && $2 != 1' "$work/costs.tsv")
+if [ -n "$bad" ]; then
+  echo "run-hostile: files that ran over ${limit}s or crashed (status 137: killed at the limit):" >&2
+  echo "$bad" >&2
+  exit 1
+fi
+echo "run-hostile: every file finished within ${limit}s"
