@@ -17,6 +17,16 @@ namespace {
 // decodes as flat blocks), so big claims are skipped to keep inputs quick.
 constexpr uint64_t kMaxPixels = 1024ull * 1024;
 constexpr long kWorkMemoryLimit = 64L * 1024 * 1024;
+// Small free allowances keep lying headers and thousands of scans cheap
+// (the limits themselves are still exercised).
+constexpr uint64_t kFreeBlocks = 1u << 12;
+constexpr uint64_t kFreeWork = 1u << 18;
+
+void Limit(CJpegReader& reader) {
+    reader.workMemoryLimit = kWorkMemoryLimit;
+    reader.freeBlocks = kFreeBlocks;
+    reader.freeWork = kFreeWork;
+}
 
 }  // namespace
 
@@ -31,13 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size % 4 == 1) {
         CJpegReader headerOnly(spec);
-        headerOnly.workMemoryLimit = kWorkMemoryLimit;
+        Limit(headerOnly);
         (void)headerOnly.ReadHeader(true);
         return 0;
     }
 
     CJpegReader reader(spec);
-    reader.workMemoryLimit = kWorkMemoryLimit;
+    Limit(reader);
     reader.rowsPerBand = static_cast<int32_t>(size % 3 == 0 ? 0 : size % 17);
     if (reader.ReadHeader(false) != resOK) {
         return 0;

@@ -32,7 +32,7 @@ run_one() {
   stats=$(mktemp "$work/out/stats.XXXXXX")
   status=0
   /usr/bin/time -o "$stats" -f '%e %M' \
-    timeout -s KILL "$limit" "$tool" compose --screen 1024x768 "$file" "$out" \
+    timeout -k 2 "$limit" "$tool" compose --screen 1024x768 "$file" "$out" \
     >/dev/null 2>&1 || status=$?
   printf '%s\t%s\t%s\n' "$(basename "$file")" "$status" "$(tail -n 1 "$stats" | tr ' ' '\t')"
   rm -f "$stats" "$out"
@@ -42,7 +42,7 @@ export work tool limit
 
 find "$work/corpus" -type f -print0 | sort -z |
   xargs -0 -n 1 -P "$jobs" bash -c 'run_one "$0"' > "$work/costs.unsorted"
-# The command's status is 137 (killed) when the limit ran out; time adds
+# The status is 124 when the limit ran out (137 when it had to be killed); time adds
 # its own line "Command terminated by signal" to the stats, so only the
 # figures line is kept above.
 sort -t $'\t' -k3,3gr "$work/costs.unsorted" > "$work/costs.tsv"
@@ -57,7 +57,7 @@ done
 
 bad=$(awk -F'\t' '$2 != 0 && $2 != 1' "$work/costs.tsv")
 if [ -n "$bad" ]; then
-  echo "run-hostile: files that ran over ${limit}s or crashed (status 137: killed at the limit):" >&2
+  echo "run-hostile: files that ran over ${limit}s or crashed (status 124 or 137: stopped at the limit):" >&2
   echo "$bad" >&2
   exit 1
 fi

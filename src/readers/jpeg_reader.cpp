@@ -123,7 +123,7 @@ ResultCode StartGuarded(CJpegReader* reader) {
             refusal = resNoMemory;  // more than the file could fill
         }
         reader->scanGuard.multiScan = coefficientBytes > 0;
-        reader->scanGuard.maxWork = Allowance(kJpegFreeWork, kJpegWorkPerBlock, blocks);
+        reader->scanGuard.maxWork = Allowance(reader->freeWork, kJpegWorkPerBlock, blocks);
         if (refusal != resOK) {
             reader->decompressorLive = false;
             jpeg_destroy_decompress(decompressor);
@@ -203,8 +203,6 @@ CJpegReader::CJpegReader(const CFileSp& spec) : CFile(spec) {
     std::memset(&decompressor, 0, sizeof decompressor);
     std::memset(&scanGuard, 0, sizeof scanGuard);
     scanGuard.maxScans = kJpegMaxScans;
-    scanGuard.maxWork = kJpegFreeWork;
-    maxBlocks = kJpegFreeBlocks;
     readDescriptor.read = ReadThroughFile;
     readDescriptor.context = this;
     isReady = Open(kOpenRead) == resOK;
@@ -242,7 +240,8 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
     if (GetSize(fileBytes) != resOK) {
         fileBytes = 0;
     }
-    maxBlocks = Allowance(kJpegFreeBlocks, kJpegBlocksPerByte, fileBytes);
+    maxBlocks = Allowance(freeBlocks, kJpegBlocksPerByte, fileBytes);
+    scanGuard.maxWork = freeWork;
 
     ResultCode result = StartGuarded(this);
     if (result != resOK) {

@@ -110,10 +110,13 @@ public:
     bool headerTried = false;
 
     // Limits applied when the decoder is made; set them before ReadHeader.
-    // ReadHeader sets maxBlocks from the size of the file and the guard's
-    // maxWork from the frame.
+    // ReadHeader sets maxBlocks from the size of the file and freeBlocks,
+    // and the guard's maxWork from the frame and freeWork.
     long workMemoryLimit = kJpegWorkMemoryLimit;
     CJpegScanGuard scanGuard;
+    // What any file is allowed, whatever its size and frame.
+    uint64_t freeBlocks = kJpegFreeBlocks;
+    uint64_t freeWork = kJpegFreeWork;
     uint64_t maxBlocks = 0;
     // The file's size in bytes when ReadHeader ran (0 when it could not be
     // had: only the free allowances apply then).

@@ -351,73 +351,6 @@ std::vector<uint8_t> PngChunk(const char* type, const std::vector<uint8_t>& body
     return chunk;
 }
 
-// A PNG that claims width x height (8-bit grey) and holds one stored
-// deflate block of `rows` filtered rows of at most 64 bytes each.
-std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colourType = 0) {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    PutBe32(header, width);
-    PutBe32(header, height);
-    header.insert(header.end(), {8, colourType, 0, 0, 0});
-    std::vector<uint8_t> ihdr = PngChunk("IHDR", header);
-    png.insert(png.end(), ihdr.begin(), ihdr.end());
-    // zlib stream: one stored block of 32 zero bytes, adler32 of them.
-    std::vector<uint8_t> z = {0x78, 0x01, 0x01, 32, 0, static_cast<uint8_t>(~32), 0xFF};
-    z.insert(z.end(), 32, 0);
-    PutBe32(z, 32u << 16 | 1u);  // adler32 of 32 zeros: a = 1, b = 32
-    std::vector<uint8_t> idat = PngChunk("IDAT", z);
-    png.insert(png.end(), idat.begin(), idat.end());
-    std::vector<uint8_t> iend = PngChunk("IEND", {});
-    png.insert(png.end(), iend.begin(), iend.end());
-    return png;
-}
-
-// A GIF whose logical screen is screenW x screenH around an image of
-// imageW x imageH with almost no data.
-std::vector<uint8_t> ClaimingGif(uint16_t screenW, uint16_t screenH, uint16_t imageW, uint16_t imageH) {
-    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
-    AppendLe16(gif, screenW);
-    AppendLe16(gif, screenH);
-    gif.insert(gif.end(), {0x80, 0, 0});  // global table of 2 colours
-    gif.insert(gif.end(), {0, 0, 0, 255, 255, 255});
-    gif.push_back(0x2C);
-    AppendLe16(gif, 0);
-    AppendLe16(gif, 0);
-    AppendLe16(gif, imageW);
-    AppendLe16(gif, imageH);
-    gif.push_back(0);
-    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0});  // code size 2, clear + a pixel
-    gif.push_back(0x3B);
-    return gif;
-}
-
-// A little-endian TIFF of width x height 8-bit grey, uncompressed, one
-// strip of `stripBytes` bytes (whatever the claim).
-std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint32_t stripBytes) {
-    std::vector<uint8_t> tiff = {'I', 'I', 42, 0};
-    AppendLe32(tiff, 8);
-    const uint16_t entries = 8;
-    AppendLe16(tiff, entries);
-    const uint32_t dataAt = 8 + 2 + entries * 12 + 4;
-    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
-        AppendLe16(tiff, tag);
-        AppendLe16(tiff, type);
-        AppendLe32(tiff, 1);
-        AppendLe32(tiff, value);
-    };
-    entry(256, 4, width);        // ImageWidth
-    entry(257, 4, height);       // ImageLength
-    entry(258, 3, 8);            // BitsPerSample
-    entry(259, 3, 1);            // Compression: none
-    entry(262, 3, 1);            // Photometric: black is zero
-    entry(273, 4, dataAt);       // StripOffsets
-    entry(278, 4, height);       // RowsPerStrip
-    entry(279, 4, stripBytes);   // StripByteCounts
-    AppendLe32(tiff, 0);
-    tiff.insert(tiff.end(), 64, 0x80);
-    return tiff;
-}
-
 // ---- Store
 
 std::vector<uint8_t> SmallJpeg() {
@@ -527,6 +460,67 @@ std::vector<uint8_t> ProgramWithArchive(const std::vector<uint8_t>& prefix,
     std::vector<uint8_t> zip = BuildZip(zipEntries);
     bytes.insert(bytes.end(), zip.begin(), zip.end());
     return bytes;
+}
+
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colourType) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutBe32(header, width);
+    PutBe32(header, height);
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    std::vector<uint8_t> ihdr = PngChunk("IHDR", header);
+    png.insert(png.end(), ihdr.begin(), ihdr.end());
+    // zlib stream: one stored block of 32 zero bytes, adler32 of them.
+    std::vector<uint8_t> z = {0x78, 0x01, 0x01, 32, 0, static_cast<uint8_t>(~32), 0xFF};
+    z.insert(z.end(), 32, 0);
+    PutBe32(z, 32u << 16 | 1u);  // adler32 of 32 zeros: a = 1, b = 32
+    std::vector<uint8_t> idat = PngChunk("IDAT", z);
+    png.insert(png.end(), idat.begin(), idat.end());
+    std::vector<uint8_t> iend = PngChunk("IEND", {});
+    png.insert(png.end(), iend.begin(), iend.end());
+    return png;
+}
+
+std::vector<uint8_t> ClaimingGif(uint16_t screenW, uint16_t screenH, uint16_t imageW, uint16_t imageH) {
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a'};
+    AppendLe16(gif, screenW);
+    AppendLe16(gif, screenH);
+    gif.insert(gif.end(), {0x80, 0, 0});  // global table of 2 colours
+    gif.insert(gif.end(), {0, 0, 0, 255, 255, 255});
+    gif.push_back(0x2C);
+    AppendLe16(gif, 0);
+    AppendLe16(gif, 0);
+    AppendLe16(gif, imageW);
+    AppendLe16(gif, imageH);
+    gif.push_back(0);
+    gif.insert(gif.end(), {2, 2, 0x44, 0x01, 0});  // code size 2, clear + a pixel
+    gif.push_back(0x3B);
+    return gif;
+}
+
+std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint32_t stripBytes) {
+    std::vector<uint8_t> tiff = {'I', 'I', 42, 0};
+    AppendLe32(tiff, 8);
+    const uint16_t entries = 8;
+    AppendLe16(tiff, entries);
+    const uint32_t dataAt = 8 + 2 + entries * 12 + 4;
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) {
+        AppendLe16(tiff, tag);
+        AppendLe16(tiff, type);
+        AppendLe32(tiff, 1);
+        AppendLe32(tiff, value);
+    };
+    entry(256, 4, width);        // ImageWidth
+    entry(257, 4, height);       // ImageLength
+    entry(258, 3, 8);            // BitsPerSample
+    entry(259, 3, 1);            // Compression: none
+    entry(262, 3, 1);            // Photometric: black is zero
+    entry(273, 4, dataAt);       // StripOffsets
+    entry(278, 4, height);       // RowsPerStrip
+    entry(279, 4, stripBytes);   // StripByteCounts
+    AppendLe32(tiff, 0);
+    tiff.insert(tiff.end(), 64, 0x80);
+    return tiff;
 }
 
 std::vector<HostileFile> HostileJpegFiles() {
