@@ -15,6 +15,7 @@
 #include "imaging/image.h"
 #include "platform/qt/qt_backend.h"
 #include "player/player.h"
+#include "png_encoder.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "readers/jpeg_reader.h"
@@ -89,80 +90,8 @@ std::vector<uint8_t> EncodePpm(const CImage& image) {
     return bytes;
 }
 
-// ---- A minimal PNG: 8-bit RGB, no filtering, stored (uncompressed)
-// deflate blocks, so no compression library is needed.
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
-        }
-        ready = true;
-    }
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-void PutBe32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-    PutBe32(out, static_cast<uint32_t>(body.size()));
-    std::vector<uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    PutBe32(out, Crc32(typed.data(), typed.size()));
-}
-
-std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& raw) {
-    std::vector<uint8_t> z{0x78, 0x01};
-    size_t at = 0;
-    do {
-        const size_t n = std::min<size_t>(raw.size() - at, 65535);
-        const bool last = at + n == raw.size();
-        z.push_back(last ? 1 : 0);
-        z.push_back(static_cast<uint8_t>(n));
-        z.push_back(static_cast<uint8_t>(n >> 8));
-        z.push_back(static_cast<uint8_t>(~n));
-        z.push_back(static_cast<uint8_t>(~n >> 8));
-        z.insert(z.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                 raw.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-    } while (at < raw.size());
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    PutBe32(z, b << 16 | a);
-    return z;
-}
-
-std::vector<uint8_t> EncodePng(const CImage& image) {
-    const std::vector<uint8_t> rgb = RgbRows(image);
-    const size_t rowBytes = static_cast<size_t>(image.width) * 3;
-    std::vector<uint8_t> raw;
-    raw.reserve((rowBytes + 1) * image.height);
-    for (int32_t y = 0; y < image.height; ++y) {
-        raw.push_back(0);  // filter: none
-        raw.insert(raw.end(), rgb.begin() + static_cast<std::ptrdiff_t>(y * rowBytes),
-                   rgb.begin() + static_cast<std::ptrdiff_t>((y + 1) * rowBytes));
-    }
-    std::vector<uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::vector<uint8_t> header;
-    PutBe32(header, static_cast<uint32_t>(image.width));
-    PutBe32(header, static_cast<uint32_t>(image.height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB, deflate, no filter, no interlace
-    PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", ZlibStored(raw));
-    PutChunk(png, "IEND", {});
-    return png;
+std::vector<uint8_t> EncodeScreenPng(const CImage& image) {
+    return EncodePng(image.width, image.height, 3, RgbRows(image));
 }
 
 int RunCompose(const std::vector<std::string>& args);
@@ -241,7 +170,7 @@ int RunCompose(const std::vector<std::string>& args) {
                 std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n",
                              files[0].c_str(), static_cast<int>(result));
                 status = 1;
-            } else if (!WriteAll(output, png ? EncodePng(screen) : EncodePpm(screen))) {
+            } else if (!WriteAll(output, png ? EncodeScreenPng(screen) : EncodePpm(screen))) {
                 std::fprintf(stderr, "glimmerly-tool compose: cannot write %s\n", output.c_str());
                 status = 1;
             }
