@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   hyperfine time
+  desktop-file-utils man-db file
 )
 
 missing=()
