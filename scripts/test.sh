@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build,
-# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# each fuzz target for a bounded time.
+# the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# tests of the player's worker thread under ThreadSanitizer, and each fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -24,6 +25,11 @@ echo "== tests under sanitizers"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+
+echo "== thread sanitizer: the player's worker and its hand-over"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLY_TSAN=ON -DGLIMMERLY_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target test_player
+TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/player/test_player --gtest_filter='SlidePrefetch*'
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -19,6 +19,9 @@ CPlayer::CPlayer() { ok = true; }
 
 CPlayer::~CPlayer() {
     ok = false;
+    // First: the worker may be reading one of the listed files.
+    delete prefetcher;
+    prefetcher = nullptr;
     delete slideTimer;
     slideTimer = nullptr;
     delete screenImage;
@@ -134,11 +137,50 @@ ResultCode CPlayer::Start(plat::Window main) {
     plat::SetFocus(imageWindow);
     plat::SetTimer(imageWindow, kShowTimerId, kShowTimerPeriodMs);
 
-    if (ShowImage(screenImage, imageList->At(0)) != resOK) {
+    if (prefetchMode != CSlidePrefetcher::Mode::kOff) {
+        prefetcher = new (std::nothrow) CSlidePrefetcher(screenWidth, screenHeight, prefetchMode);
+        if (prefetcher != nullptr && !prefetcher->ok) {
+            // No spare image: every slide is read at its tick.
+            delete prefetcher;
+            prefetcher = nullptr;
+        }
+    }
+
+    if (ComposeSlide(0) != resOK) {
         return resNoMemory;
     }
     InvalidateArea(client);
+    PrepareNextSlide();
     return resOK;
+}
+
+ResultCode CPlayer::ComposeSlide(int32_t index) {
+    const CFileSp& file = imageList->At(static_cast<uint32_t>(index));
+    ResultCode result = resOK;
+    if (prefetcher != nullptr &&
+        prefetcher->Take(index, file, prefs.upScaleSmall != 0, screenImage, &result)) {
+        return result;
+    }
+    return ShowImage(screenImage, file);
+}
+
+void CPlayer::PrepareNextSlide() {
+    if (prefetcher == nullptr) {
+        return;
+    }
+    // After the last picture the show wraps to the first, which ends it.
+    const int64_t next = static_cast<int64_t>(slideTimer->shownIndex) + 1;
+    if (next >= static_cast<int64_t>(imageList->Count()) || next > INT32_MAX) {
+        prefetcher->Drop();
+        return;
+    }
+    const CFileSp& file = imageList->At(static_cast<uint32_t>(next));
+    // Other types go through the importer, on this thread, at their tick.
+    if (!CSlideComposer::Handles(file)) {
+        prefetcher->Drop();
+        return;
+    }
+    prefetcher->Prepare(static_cast<int32_t>(next), file, prefs.upScaleSmall != 0);
 }
 
 void CPlayer::PlaceImageWindow() {

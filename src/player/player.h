@@ -10,6 +10,7 @@
 #include "platform/platform.h"
 #include "player/file_sp_array.h"
 #include "player/slide_composer.h"
+#include "player/slide_prefetcher.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs.h"
 
@@ -67,6 +68,16 @@ public:
     // 1 the importer could not draw it, 2 unreadable header or bounds,
     // 9 no memory for the decoded picture, or the importer buffer's code.
     ResultCode ShowImage(CImage* target, const CFileSp& fileSp);
+    // Puts slide `index` of the list into the screen image: the prepared
+    // picture when it is the one (the screen image is then the spare it was
+    // composed in), else ShowImage. The one step every slide goes through,
+    // the first included; whatever is drawn over a composed slide belongs
+    // right after it. 0, or ShowImage's codes (the screen image keeps the
+    // previous picture on any other).
+    ResultCode ComposeSlide(int32_t index);
+    // Has the slide after shownIndex composed ahead, when it is one the
+    // timer can show next and a JPEG or BMP; otherwise drops what was.
+    void PrepareNextSlide();
 
     // Microseconds between rows of a reveal of `rows` rows over `seconds`:
     // seconds / rows x 1,000,000 truncated (2.0 s over 768 rows: 2604). A
@@ -89,6 +100,10 @@ public:
     bool tempFilesListed = false;
     // Composes JPEG and BMP slides on this thread; keeps its buffers.
     CSlideComposer composer;
+    // The next slide, composed ahead on a worker thread (null when off or
+    // when there was no memory for it). prefetchMode is read by Start.
+    CSlidePrefetcher* prefetcher = nullptr;
+    CSlidePrefetcher::Mode prefetchMode = CSlidePrefetcher::Mode::kThread;
 
 private:
     // Where a width x height picture goes to be centred in `outer`.

@@ -46,14 +46,15 @@ void CPlayer::ShowSlide() {
         static_cast<uint32_t>(index) >= imageList->Count()) {
         return;
     }
-    if (ShowImage(screenImage, imageList->At(static_cast<uint32_t>(index))) != resOK) {
-        return;
+    if (ComposeSlide(index) == resOK) {
+        if (prefs.fadeOn == 0) {
+            InvalidateArea(screenImage->Extent());
+        } else {
+            RevealRows();
+        }
     }
-    if (prefs.fadeOn == 0) {
-        InvalidateArea(screenImage->Extent());
-        return;
-    }
-    RevealRows();
+    // A failed picture keeps the previous one; the show goes on either way.
+    PrepareNextSlide();
 }
 
 void CPlayer::RevealRows() {

@@ -209,8 +209,9 @@ bool ShowHarness::WritePrefs(float secondsPerImage, float fadeSeconds, bool reme
     return WriteWholeFile(folder_.PathOf("prefs.dat"), &image, sizeof(image));
 }
 
-ResultCode ShowHarness::Start() {
+ResultCode ShowHarness::Start(CSlidePrefetcher::Mode prefetch) {
     player_ = std::make_unique<CPlayer>();
+    player_->prefetchMode = prefetch;
     return player_->Start(main_);
 }
 

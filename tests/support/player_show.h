@@ -89,8 +89,9 @@ public:
     // prefs.dat beside the program with these times and flags.
     bool WritePrefs(float secondsPerImage, float fadeSeconds, bool remember, bool fadeOn = true);
 
-    // Makes the player and starts it on the main window.
-    ResultCode Start();
+    // Makes the player and starts it on the main window, preparing the next
+    // slide as `prefetch` says.
+    ResultCode Start(CSlidePrefetcher::Mode prefetch = CSlidePrefetcher::Mode::kThread);
     // Deletes the player, as the end of the program does.
     void EndPlayer() { player_.reset(); }
     // The image window's client pixel (0x..RRGGBB).
