@@ -13,7 +13,58 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   hyperfine time
   desktop-file-utils man-db file
+  g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev
 )
+
+# The Windows build compiles its libraries from Debian's own source packages,
+# so apt needs source entries for this machine's release. They are derived
+# from the binary entries already configured; nothing is added by hand.
+src_list=/etc/apt/sources.list.d/glimmerly-deb-src.sources
+need_sources() {
+  [ ! -e "$src_list" ] && ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ &&
+    ! grep -qs '^deb-src ' /etc/apt/sources.list
+}
+write_sources() {
+  local codename entries=""
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$codename" ] || return 0
+  # deb822 stanzas whose suites name this release, with "deb" as their type.
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$f" ] || continue
+    entries+=$(awk -v rel="$codename" '
+      function flush() { if (keep && isdeb) printf "%s\n", block; block=""; keep=0; isdeb=0 }
+      /^[[:space:]]*$/ { flush(); next }
+      /^Types:/ { isdeb = ($0 ~ /(^|[[:space:]])deb([[:space:]]|$)/); block = block "Types: deb-src\n"; next }
+      /^Suites:/ { if ($0 ~ ("(^|[[:space:]])" rel "([-[:space:]]|$)")) keep=1 }
+      /^#/ { next }
+      { block = block $0 "\n" }
+      END { flush() }' "$f")
+  done
+  # One-line entries of sources.list.
+  if [ -f /etc/apt/sources.list ]; then
+    while read -r type rest; do
+      [ "$type" = deb ] || continue
+      case " $rest " in *" $codename"*) ;; *) continue ;; esac
+      local opts="" uri suite comps
+      if [[ $rest == \[* ]]; then opts="${rest%%]*}]"; rest="${rest#*] }"; fi
+      read -r uri suite comps <<<"$rest"
+      entries+="Types: deb-src"$'\n'"URIs: $uri"$'\n'"Suites: $suite"$'\n'"Components: $comps"$'\n'$'\n'
+      : "$opts"
+    done </etc/apt/sources.list
+  fi
+  [ -n "$entries" ] || return 0
+  printf '%s\n' "$entries" | "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+  sources_added=1
+}
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo_cmd=(sudo)
+fi
+sources_added=0
+if need_sources; then
+  write_sources
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -23,12 +74,10 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  if [ "$sources_added" = 1 ]; then
+    "${sudo_cmd[@]}" apt-get update -q
+  fi
   exit 0
-fi
-
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
 fi
 
 echo "Installing: ${missing[*]}"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the normal build,
 # the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# tests of the player's worker thread under ThreadSanitizer, and each fuzz
-# target for a bounded time.
+# tests of the player's worker thread under ThreadSanitizer, each fuzz target
+# for a bounded time, and the Windows program built with MinGW-w64 and tested
+# under Wine (scripts/test-win64.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -36,5 +37,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
   -DGLIMMERLY_FUZZ=ON -DGLIMMERLY_TESTS=OFF -DGLIMMERLY_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j "$jobs"
 bash scripts/run-fuzz.sh build-fuzz "${FUZZ_SECONDS:-30}"
+
+bash scripts/test-win64.sh
 
 echo "== all tests passed"

@@ -1,7 +1,5 @@
 #include "foundation/app_folder.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,6 +7,7 @@
 #include "foundation/deleter.h"
 #include "foundation/mem_block.h"
 #include "foundation/system_error.h"
+#include "foundation/system_folder.h"
 #include "platform/platform.h"
 #include "platform/backend.h"
 
@@ -40,8 +39,9 @@ ResultCode MakeAppFolderSpec(const char* name, CFileSp& spec) {
     if (!plat::HasBackend() || !plat::ProgramPath(programPath)) {
         return resBadParameter;
     }
+    UseProgramSeparators(&programPath[0]);
     size_t slash = programPath.rfind('/');
-    if (programPath.empty() || programPath[0] != '/' || slash == std::string::npos ||
+    if (programPath.empty() || !IsAbsolutePath(programPath.c_str()) || slash == std::string::npos ||
         programPath.size() >= kFileSpNameLimit) {
         return resBadParameter;
     }
@@ -50,12 +50,13 @@ ResultCode MakeAppFolderSpec(const char* name, CFileSp& spec) {
     std::memset(spec.path, 0, sizeof(spec.path));
     std::memcpy(spec.path, programPath.data(), folderLength);
 
-    if (chdir(spec.path) != 0) {
-        return LastFolderErrnoResult();
+    ResultCode result = EnterFolder(spec.path);
+    if (result != resOK) {
+        return result;
     }
 
     CFileSp resolved;
-    ResultCode result = resolved.Set(name);
+    result = resolved.Set(name);
     if (result != resOK) {
         return result;
     }

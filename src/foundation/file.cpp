@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/file_path_check.h"
 #include "foundation/system_error.h"
 
 namespace {
@@ -42,20 +43,7 @@ ResultCode ErrnoResult(int err) {
     return NonZeroResult(MapErrno(err));
 }
 
-// Callers edit spec.path in place; never hand the system an unterminated name.
-bool Terminated(const CFileSp& spec) {
-    return std::memchr(spec.path, '\0', sizeof(spec.path)) != nullptr;
-}
-
 }  // namespace
-
-CFile::CFile(const CFileSp& fileSpec) : spec(fileSpec) {}
-
-CFile::~CFile() {
-    if (isOpen) {
-        CFile::Close();
-    }
-}
 
 ResultCode CFile::Create(const char*, const char*) {
     if (!Terminated(spec)) {
@@ -263,21 +251,6 @@ ResultCode CFile::Read(uint32_t& count, void* buffer, bool reportEof) {
     return resOK;
 }
 
-ResultCode CFile::ReadBlock(uint32_t& count, CMemBlock& block, bool reportEof) {
-    if (!block.valid || block.data == nullptr) {
-        count = 0;
-        return resBadParameter;
-    }
-    if (count > block.size) {
-        count = block.size;
-    }
-    return Read(count, block.data, reportEof);
-}
-
-ResultCode CFile::ReadStorage(uint32_t& count, CMemBlock& block, bool reportEof) {
-    return CFile::ReadBlock(count, block, reportEof);
-}
-
 ResultCode CFile::Write(uint32_t& count, const void* buffer) {
     uint32_t wanted = count;
     count = 0;
@@ -315,26 +288,6 @@ ResultCode CFile::Write(uint32_t& count, const void* buffer) {
     return resOK;
 }
 
-ResultCode CFile::WriteBlock(uint32_t& count, const CMemBlock& block) {
-    if (!block.valid || block.data == nullptr) {
-        count = 0;
-        return resBadParameter;
-    }
-    if (count > block.size) {
-        count = block.size;
-    }
-    return Write(count, block.data);
-}
-
-ResultCode CFile::WriteStorage(uint32_t& count, const CMemBlock& block) {
-    return CFile::WriteBlock(count, block);
-}
-
-ResultCode CFile::CanOpen() {
-    CFile probe(spec);
-    return probe.Open(kOpenRead);
-}
-
 ResultCode CFile::CreateFolder() {
     if (!Terminated(spec)) {
         return resBadPath;
@@ -353,20 +306,6 @@ ResultCode CFile::DeleteFolder() {
         return LastFolderErrnoResult();
     }
     return resOK;
-}
-
-ResultCode CFile::ProbeFolder(bool keep) {
-    ResultCode result = CreateFolder();
-    if (result == resAlreadyExists) {
-        return resOK;
-    }
-    if (result != resOK) {
-        return result;
-    }
-    if (!keep) {
-        DeleteFolder();
-    }
-    return resFileNotFound;
 }
 
 ResultCode CFile::MoveOver(const CFileSp& target) {

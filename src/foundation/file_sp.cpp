@@ -1,9 +1,9 @@
 #include "foundation/file_sp.h"
 
-#include <unistd.h>
-
 #include <climits>
 #include <cstring>
+
+#include "foundation/system_folder.h"
 
 namespace {
 
@@ -15,9 +15,10 @@ constexpr size_t kScratchCapacity = PATH_MAX + 1 + kFileSpNameLimit + 1;
 // disk is not consulted and links are not followed. ".." at the root stays
 // at the root. The result has no trailing "/" unless it is the root.
 void NormalisePath(char* path) {
-    size_t out = 0;  // length of the normalised prefix, always starts with "/"
-    path[out++] = '/';
-    const char* in = path;
+    // The root ("/", or "C:/" on Windows) is kept as it is.
+    const size_t root = RootLength(path);
+    size_t out = root;  // length of the normalised prefix, always ends the root
+    const char* in = path + root;
     while (*in != '\0') {
         while (*in == '/') {
             ++in;
@@ -31,16 +32,16 @@ void NormalisePath(char* path) {
             continue;
         }
         if (length == 2 && start[0] == '.' && start[1] == '.') {
-            while (out > 1 && path[out - 1] != '/') {
+            while (out > root && path[out - 1] != '/') {
                 --out;
             }
-            if (out > 1) {
+            if (out > root) {
                 --out;  // the "/" before the dropped component
             }
             continue;
         }
         // The component never starts before `out`: writing only moves left.
-        if (out > 1) {
+        if (out > root) {
             path[out++] = '/';
         }
         std::memmove(path + out, start, length);
@@ -102,14 +103,15 @@ ResultCode CFileSp::Set(const char* name, int16_t, int32_t) {
 
     char scratch[kScratchCapacity];
     size_t used = 0;
-    if (name[0] != '/') {
-        if (getcwd(scratch, PATH_MAX + 1) == nullptr || scratch[0] != '/') {
+    if (!IsAbsolutePath(name)) {
+        if (!CurrentFolder(scratch, PATH_MAX + 1)) {
             return resBadParameter;
         }
         used = std::strlen(scratch);
         scratch[used++] = '/';
     }
     std::memcpy(scratch + used, name, nameLength + 1);
+    UseProgramSeparators(scratch);
     NormalisePath(scratch);
 
     size_t length = std::strlen(scratch);

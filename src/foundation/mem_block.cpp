@@ -1,6 +1,8 @@
 #include "foundation/mem_block.h"
 
+#ifdef __linux__
 #include <sys/mman.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +11,17 @@ namespace {
 
 // Picture-sized blocks are touched once, row by row, right after they are
 // made; on huge pages that first touch costs a fraction of the page faults.
+#ifdef __linux__
 constexpr uint32_t kHugeBlockBytes = 8u << 20;
 constexpr size_t kHugePageBytes = 2u << 20;
+#endif
 
+#ifndef __linux__
+// Huge pages are asked for on Linux only; elsewhere the heap decides.
+uint8_t* AllocateBytes(uint32_t size) {
+    return static_cast<uint8_t*>(std::malloc(size == 0 ? 1 : size));
+}
+#else
 uint8_t* AllocateBytes(uint32_t size) {
     if (size < kHugeBlockBytes) {
         // malloc(0) may give null; a zero-byte block is still a valid block.
@@ -24,6 +34,7 @@ uint8_t* AllocateBytes(uint32_t size) {
     (void)madvise(bytes, size, MADV_HUGEPAGE);
     return static_cast<uint8_t*>(bytes);
 }
+#endif
 
 }  // namespace
 

@@ -58,7 +58,9 @@ ResultCode MapErrnoCommon(int err) {
     case ENXIO:
         return resNoPermission;
     case ENOSPC:
+#ifdef EDQUOT  // not in the Windows C runtime
     case EDQUOT:
+#endif
         return resDiskFull;
     case EIO:
         return resIOError;

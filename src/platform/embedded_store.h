@@ -1,9 +1,11 @@
 #pragma once
 
-// The embedded image store: a zip archive appended to the program file,
-// holding stored entries named "<type>/<id>" ("RT_RCDATA/0", ...). It answers
-// whether a blob with an integer id exists and gives its bytes. A file with
-// no archive, or a damaged one, holds nothing.
+// The embedded image store. On Linux: a zip archive appended to the program
+// file, holding stored entries named "<type>/<id>" ("RT_RCDATA/0", ...). On
+// Windows: the program file's own resources of type RT_RCDATA with integer
+// ids. It answers whether a blob with an integer id exists and gives its
+// bytes. A file with no archive (no such resources), or a damaged one, holds
+// nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +28,17 @@ public:
     // `begin` its first byte; it runs to the end of the file. False when the
     // file carries none.
     static bool LocateArchive(const std::string& path, uint64_t* base, uint64_t* begin);
+
+#ifdef _WIN32
+    // Replaces every RT_RCDATA resource of the program file at `path` with
+    // `blobs` (id 0..65535, at least one byte each: an empty resource
+    // cannot be stored) and keeps every other resource. On failure the file
+    // is left as it was and
+    // `*systemError` (when given) holds the system's error code.
+    static bool WriteResources(const std::string& path,
+                               const std::vector<std::pair<int, std::vector<uint8_t>>>& blobs,
+                               uint32_t* systemError);
+#endif
 
 private:
     std::map<std::string, std::vector<uint8_t>> blobs_;

@@ -1,8 +1,5 @@
 #include "app/shell_fixture.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +7,7 @@
 
 #include "app/globals.h"
 #include "app/startup.h"
+#include "support/test_system.h"
 #include "foundation/app_utils.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
@@ -32,17 +30,8 @@ plat::AccelTable RefusingDesktop::CreateAcceleratorTable(
 constexpr uint32_t ShellTest::kColours[3];
 
 void ShellTest::SetUp() {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof(cwd)) != nullptr) {
-        savedCwd_ = cwd;
-    }
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") +
-                          "/glimmerly-shell-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    char resolved[PATH_MAX];
-    ASSERT_NE(realpath(pattern.c_str(), resolved), nullptr);
-    folder_ = resolved;
+    savedCwd_ = testing_support::WorkingFolder();
+    ASSERT_TRUE(testing_support::MakeScratchFolder(folder_));
     // Temporary pictures of shows side by side never meet.
     tempDir_ = std::make_unique<testing_support::ScopedTempDir>(folder_ + "/tmp");
     desk_ = std::make_unique<RefusingDesktop>();
@@ -61,7 +50,7 @@ void ShellTest::TearDown() {
     plat::InstallBackend(nullptr);
     desk_.reset();
     tempDir_.reset();
-    if (!savedCwd_.empty() && chdir(savedCwd_.c_str()) != 0) {
+    if (!savedCwd_.empty() && !testing_support::ChangeFolder(savedCwd_)) {
         std::perror("restoring the working directory");
     }
     std::error_code ignored;

@@ -1,21 +1,17 @@
 #include "foundation/app_folder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <climits>
 #include <string>
 
 #include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
 using testing_support::FakeProgramFolder;
 
-std::string WorkingDirectory() {
-    char cwd[PATH_MAX];
-    return getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "";
-}
+std::string WorkingDirectory() { return testing_support::WorkingFolder(); }
 
 TEST(MakeAppFolderSpec, NamesBesideTheProgram) {
     FakeProgramFolder program;
@@ -34,7 +30,7 @@ TEST(MakeAppFolderSpec, NamesBesideTheProgram) {
         {"/elsewhere/x", "/elsewhere/x"},
     };
     for (const Row& row : rows) {
-        ASSERT_EQ(chdir("/"), 0);
+        ASSERT_TRUE(testing_support::ChangeFolder("/"));
         CFileSp spec;
         spec.status = resIOError;
         EXPECT_EQ(MakeAppFolderSpec(row.name, spec), resOK) << (row.name ? row.name : "(null)");

@@ -8,20 +8,18 @@
 #include <string>
 
 #include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
 using testing_support::FakeProgramFolder;
 
-std::string WorkingDirectory() {
-    char cwd[PATH_MAX];
-    return getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "";
-}
+std::string WorkingDirectory() { return testing_support::WorkingFolder(); }
 
 TEST(CFileSp, NewSpecNamesTheWorkingDirectory) {
     FakeProgramFolder scratch;
     ASSERT_TRUE(scratch.ok());
-    ASSERT_EQ(chdir(scratch.folder().c_str()), 0);
+    ASSERT_TRUE(testing_support::ChangeFolder(scratch.folder()));
     CFileSp spec;
     EXPECT_EQ(spec.status, resOK);
     EXPECT_STREQ(spec.path, scratch.folder().c_str());
@@ -64,7 +62,7 @@ TEST(CFileSp, SetDoesNotWriteStatusAndClearsNumbers) {
 TEST(CFileSp, ResolvesLexicallyAgainstTheWorkingDirectory) {
     FakeProgramFolder scratch;
     ASSERT_TRUE(scratch.ok());
-    ASSERT_EQ(chdir(scratch.folder().c_str()), 0);
+    ASSERT_TRUE(testing_support::ChangeFolder(scratch.folder()));
     const std::string cwd = WorkingDirectory();
     const std::string parent = cwd.substr(0, cwd.rfind('/'));
     struct Row {
@@ -82,7 +80,9 @@ TEST(CFileSp, ResolvesLexicallyAgainstTheWorkingDirectory) {
         {"..", parent},
         {"/x/y/../../..", "/"},
         {"/../../z", "/z"},
+#ifndef _WIN32  // a network name there
         {"//x///y", "/x/y"},
+#endif
         {"/", "/"},
         {"missing/folder/file", cwd + "/missing/folder/file"},  // need not exist
         {"..a/.b", cwd + "/..a/.b"},
@@ -94,6 +94,7 @@ TEST(CFileSp, ResolvesLexicallyAgainstTheWorkingDirectory) {
     }
 }
 
+#ifndef _WIN32  // links need privileges on Windows
 TEST(CFileSp, DoesNotFollowLinks) {
     FakeProgramFolder scratch;
     ASSERT_TRUE(scratch.ok());
@@ -102,6 +103,7 @@ TEST(CFileSp, DoesNotFollowLinks) {
     ASSERT_EQ(spec.Set(scratch.PathOf("link/x").c_str()), resOK);
     EXPECT_EQ(std::string(spec.path), scratch.PathOf("link/x"));
 }
+#endif
 
 TEST(CFileSp, CopiesAllFields) {
     CFileSp spec;

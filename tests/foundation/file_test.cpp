@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -27,8 +30,9 @@ protected:
         return spec;
     }
     bool Exists(const std::string& name) const {
-        struct stat info;
-        return lstat(scratch.PathOf(name).c_str(), &info) == 0;
+        std::error_code error;
+        return std::filesystem::symlink_status(scratch.PathOf(name), error).type() !=
+               std::filesystem::file_type::not_found;
     }
     std::string Content(const std::string& name) const {
         std::string content;
@@ -174,6 +178,7 @@ TEST_F(FileTest, NoAccessModeCanBeSizedButNotReadOrWritten) {
     EXPECT_EQ(Content("none"), "12345");
 }
 
+#ifndef _WIN32  // sparse files are a Linux matter
 TEST_F(FileTest, SizesBeyond32BitsFailInsteadOfWrapping) {
     Put("huge", "");
     // Sparse: no data blocks are written.
@@ -190,6 +195,7 @@ TEST_F(FileTest, SizesBeyond32BitsFailInsteadOfWrapping) {
     EXPECT_EQ(file.GetPosition(value), resOK);
     EXPECT_EQ(value, 0xFFFFFFFEu);
 }
+#endif
 
 TEST_F(FileTest, ClosedFileOperationsReportAnInvalidHandle) {
     Put("c", "x");
@@ -246,11 +252,15 @@ TEST_F(FileTest, BlockTransfersStayInsideTheBlock) {
 }
 
 TEST_F(FileTest, NonFilesDoNotOpen) {
-    ASSERT_EQ(mkdir(scratch.PathOf("folder").c_str(), 0700), 0);
-    ASSERT_EQ(mkfifo(scratch.PathOf("pipe").c_str(), 0600), 0);
+    ASSERT_TRUE(testing_support::MakeFolder(scratch.PathOf("folder")));
     // -54 in every mode, also where the system refuses the open itself (a
     // folder for writing, a pipe that nobody reads).
+#ifdef _WIN32
+    for (const char* name : {"folder"}) {
+#else
+    ASSERT_EQ(mkfifo(scratch.PathOf("pipe").c_str(), 0600), 0);
     for (const char* name : {"folder", "pipe"}) {
+#endif
         for (int32_t mode : {0, kOpenRead, kOpenWrite, kOpenReadWrite, kOpenReadWriteShared}) {
             CFile file(SpecFor(name));
             ResultCode result = file.Open(mode);  // must not block on the pipe
@@ -301,9 +311,10 @@ TEST_F(FileTest, ProbeFolder) {
         {true, true, resOK, true},
     };
     for (const Row& row : rows) {
-        rmdir(scratch.PathOf("probe").c_str());
+        std::error_code ignored;
+        std::filesystem::remove(scratch.PathOf("probe"), ignored);
         if (row.existsBefore) {
-            ASSERT_EQ(mkdir(scratch.PathOf("probe").c_str(), 0700), 0);
+            ASSERT_TRUE(testing_support::MakeFolder(scratch.PathOf("probe")));
         }
         CFile folder(SpecFor("probe"));
         EXPECT_EQ(folder.ProbeFolder(row.keep), row.result) << row.existsBefore << row.keep;
@@ -311,6 +322,7 @@ TEST_F(FileTest, ProbeFolder) {
     }
 }
 
+#ifndef _WIN32  // links need privileges on Windows
 TEST_F(FileTest, WritesNeverGoThroughALinkAtTheName) {
     Put("target", "original");
     ASSERT_EQ(symlink(scratch.PathOf("target").c_str(), scratch.PathOf("link").c_str()), 0);
@@ -324,6 +336,7 @@ TEST_F(FileTest, WritesNeverGoThroughALinkAtTheName) {
     // Reading through a link is fine: picture folders may hold links.
     EXPECT_EQ(viaLink.Open(kOpenRead), resOK);
 }
+#endif
 
 TEST_F(FileTest, UnterminatedPathIsRefused) {
     CFileSp spec = SpecFor("x");
@@ -346,7 +359,11 @@ TEST_F(FileTest, DestructorClosesAnOpenFile) {
         fd = file.fd;
     }
     errno = 0;
+#ifdef _WIN32
+    EXPECT_EQ(_get_osfhandle(fd), -1);
+#else
     EXPECT_EQ(fcntl(fd, F_GETFD), -1);
+#endif
     EXPECT_EQ(errno, EBADF);
 }
 

@@ -45,7 +45,9 @@ TEST(MapErrno, ByMeaning) {
         {EPERM, -54, -54},
         {EROFS, -54, -54},
         {ENOSPC, -34, -34},
+#ifdef EDQUOT
         {EDQUOT, -34, -34},
+#endif
         {EIO, -36, -36},
         {ENAMETOOLONG, -120, -120},
         {ENOTDIR, -120, -120},

@@ -5,10 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <string>
 #include <vector>
 
+#include "support/test_system.h"
 #include "support/virtual_fixture.h"
 
 namespace {
@@ -480,15 +483,14 @@ TEST_F(PlatformTest, MessageBoxesCursorsAndWebAddressesAreLogged) {
 }
 
 TEST_F(PlatformTest, SaveDialogRunsItsHookAsTheDesktopDoes) {
-    char dirTemplate[] = "/tmp/glimmerly-save-XXXXXX";
-    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-    const std::string dir = dirTemplate;
+    std::string dir;
+    ASSERT_TRUE(testing_support::MakeScratchFolder(dir));
     const std::string old = dir + "/old.jpg";
     FILE* f = std::fopen(old.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
+    const std::string cwd = testing_support::WorkingFolder();
+    ASSERT_FALSE(cwd.empty());
 
     std::vector<std::string> hookSaw;
     plat::SaveFileRequest request;
@@ -518,9 +520,7 @@ TEST_F(PlatformTest, SaveDialogRunsItsHookAsTheDesktopDoes) {
     EXPECT_EQ(record.overwritePrompts.size(), 2u);
     EXPECT_EQ(record.initialFolder, dir);
     EXPECT_EQ(record.shownRect, (plat::WinRect{232, 174, 792, 594}));
-    char now[4096];
-    ASSERT_NE(getcwd(now, sizeof(now)), nullptr);
-    EXPECT_EQ(std::string(now), dir);
+    EXPECT_EQ(testing_support::WorkingFolder(), dir);
 
     EXPECT_FALSE(plat::GetSaveFileName(request, &error));  // no answer left: cancel
     EXPECT_EQ(error, 0u);
@@ -528,9 +528,10 @@ TEST_F(PlatformTest, SaveDialogRunsItsHookAsTheDesktopDoes) {
     EXPECT_FALSE(plat::GetSaveFileName(request, &error));
     EXPECT_EQ(error, 0x3002u);
 
-    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_TRUE(testing_support::ChangeFolder(cwd));
     std::remove(old.c_str());
-    rmdir(dir.c_str());
+    std::error_code ignored;
+    std::filesystem::remove(dir, ignored);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "player/image_list.h"
 #include "readers/importer.h"
 #include "support/player_show.h"
+#include "support/test_system.h"
 #include "support/program_folder.h"
 #include "support/small_tmpfs.h"
 
@@ -205,9 +206,11 @@ TEST_F(FolderScanTest, ListsOnlyTheAcceptedExtensions) {
                              "ab.jp", "photo.BMP.txt", "a.b.jpg"}) {
         Touch(name);
     }
-    ASSERT_EQ(mkdir(folder_.PathOf("holiday.jpg").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir(folder_.PathOf("real").c_str(), 0700), 0);
+    ASSERT_TRUE(testing_support::MakeFolder(folder_.PathOf("holiday.jpg")));
+#ifndef _WIN32  // links need privileges on Windows
+    ASSERT_TRUE(testing_support::MakeFolder(folder_.PathOf("real")));
     ASSERT_EQ(symlink(folder_.PathOf("real").c_str(), folder_.PathOf("linked.jpg").c_str()), 0);
+#endif
     EXPECT_EQ(ScanSorted(),
               (std::vector<std::string>{".jpg", "a.b.jpg", "a.bmp", "b.JPG", "C.jpg"}));
 }
@@ -225,9 +228,7 @@ TEST_F(FolderScanTest, TheImporterAddsItsTypesInTheirPlace) {
 TEST_F(FolderScanTest, LeavesTheProgramFolderCurrent) {
     Touch("a.jpg");
     ScanSorted();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof(cwd)), nullptr);
-    EXPECT_EQ(std::string(cwd), folder_.folder());
+    EXPECT_EQ(testing_support::WorkingFolder(), folder_.folder());
 }
 
 TEST_F(FolderScanTest, EscapeHeldListsNothing) {
@@ -243,7 +244,7 @@ TEST_F(FolderScanTest, AFolderThatCannotBeEnteredGives6) {
 
 TEST_F(FolderScanTest, AProgramFolderThatCannotBeNamedGives6NotTheCurrentFolder) {
     Touch("a.jpg");
-    ASSERT_EQ(chdir(folder_.folder().c_str()), 0);
+    ASSERT_TRUE(testing_support::ChangeFolder(folder_.folder()));
     folder_.SetProgramPath("/" + std::string(300, 'p') + "/glimmerly");
     EXPECT_TRUE(ScanSorted(resNotFound).empty());
 }
@@ -253,7 +254,7 @@ TEST_F(FolderScanTest, APathTooLongForAFileSpecIsLeftOut) {
     std::string deep = folder_.folder();
     while (deep.size() < 200) {
         deep += "/dddddddddddddddddddd";
-        ASSERT_EQ(mkdir(deep.c_str(), 0700), 0);
+        ASSERT_TRUE(testing_support::MakeFolder(deep));
     }
     folder_.SetProgramPath(deep + "/glimmerly");
     const std::string fits(258 - deep.size() - 1 - 4, 'f');

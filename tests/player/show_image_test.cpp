@@ -14,6 +14,7 @@
 #include "imaging/image.h"
 #include "player/player.h"
 #include "readers/importer.h"
+#include "support/test_system.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/jpeg_surgery.h"
@@ -179,7 +180,7 @@ TEST_F(ShowImageTest, UnreadableFilesLeaveTheScreenAsItWas) {
     }
     SCOPED_TRACE("missing file and a folder");
     EXPECT_EQ(Show(show_.folder().PathOf("missing.jpg")), resBadImage);
-    ASSERT_EQ(mkdir(show_.folder().PathOf("folder.bmp").c_str(), 0700), 0);
+    ASSERT_TRUE(testing_support::MakeFolder(show_.folder().PathOf("folder.bmp")));
     EXPECT_EQ(Show(show_.folder().PathOf("folder.bmp")), resBadImage);
     EXPECT_TRUE(Snapshot() == before);
 }

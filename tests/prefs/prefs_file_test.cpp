@@ -181,6 +181,7 @@ TEST_F(PrefsFileTest, NaNBitsSurviveARoundTrip) {
     EXPECT_EQ(SavedPrefs(), std::string(bytes.begin(), bytes.end()));
 }
 
+#ifndef _WIN32  // links need privileges on Windows
 TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
     const std::string victim = program.PathOf("victim");
     ASSERT_TRUE(WriteWholeFile(victim, "precious", 8));
@@ -192,6 +193,7 @@ TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
     EXPECT_EQ(content, "precious");
     EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
 }
+#endif
 
 // Lets no file this process writes grow past `bytes` while it lives, as a
 // quota would (writes past it fail with EFBIG).

@@ -3,46 +3,28 @@
 // Shared by the reader tests: a scratch folder, specs for files in it, and
 // decoded pictures as 32-bit words (0xXXRRGGBB).
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "foundation/file_sp.h"
+#include "support/test_system.h"
 #include "support/jpeg_fixture.h"
 
 namespace readers_test {
 
-// A private folder under $TMPDIR (or /tmp), removed with its files.
+// A private folder under the temporary root, removed with its files.
 class Scratch {
 public:
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                              "/glimmerly-readers-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data()) != nullptr) {
-            folder = name.data();
-        }
-    }
+    Scratch() { testing_support::MakeScratchFolder(folder); }
     ~Scratch() {
-        if (folder.empty()) {
-            return;
+        if (!folder.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
         }
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                std::string leaf = entry->d_name;
-                if (leaf != "." && leaf != "..") {
-                    unlink(Path(leaf).c_str());
-                }
-            }
-            closedir(dir);
-        }
-        rmdir(folder.c_str());
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;

@@ -1,14 +1,12 @@
 #include "support/player_show.h"
 
-#include <sys/stat.h>
-#include <zip.h>
-
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/virtual/virtual_desktop.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
+#include "support/test_system.h"
 
 namespace testing_support {
 
@@ -77,31 +75,6 @@ bool FakeImporter::Draw(const std::string& path, uint8_t* bits, int32_t width, i
     return true;
 }
 
-bool WriteEmbeddedStore(const std::string& path,
-                        const std::vector<std::pair<int, std::vector<uint8_t>>>& blobs) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) {
-        return false;
-    }
-    for (const auto& blob : blobs) {
-        zip_source_t* source = zip_source_buffer(archive, blob.second.data(), blob.second.size(), 0);
-        if (source == nullptr) {
-            zip_discard(archive);
-            return false;
-        }
-        const std::string name = "RT_RCDATA/" + std::to_string(blob.first);
-        zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-    }
-    return zip_close(archive) == 0;
-}
-
 std::vector<uint8_t> SolidJpeg(int width, int height, uint32_t rgb) {
     const std::vector<uint8_t> value{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
                                      static_cast<uint8_t>(rgb)};
@@ -134,20 +107,20 @@ bool NearColour(uint32_t a, uint32_t b, int slack) {
 }
 
 ScopedTempDir::ScopedTempDir(const std::string& folder) {
-    const char* value = std::getenv("TMPDIR");
+    const char* value = std::getenv(kTempRootVariable);
     hadValue_ = value != nullptr;
     if (hadValue_) {
         savedValue_ = value;
     }
-    mkdir(folder.c_str(), 0700);
-    setenv("TMPDIR", folder.c_str(), 1);
+    MakeFolder(folder);
+    SetEnvironment(kTempRootVariable, folder);
 }
 
 ScopedTempDir::~ScopedTempDir() {
     if (hadValue_) {
-        setenv("TMPDIR", savedValue_.c_str(), 1);
+        SetEnvironment(kTempRootVariable, savedValue_);
     } else {
-        unsetenv("TMPDIR");
+        UnsetEnvironment(kTempRootVariable);
     }
 }
 

@@ -39,7 +39,9 @@ private:
     std::map<std::string, Picture> pictures_;
 };
 
-// A zip of stored entries "RT_RCDATA/<id>", as the embedded store reads.
+// A store of the pictures (id, bytes) at `path`, as the embedded store reads
+// it: a zip of stored entries "RT_RCDATA/<id>" on Linux, a program file with
+// RT_RCDATA resources on Windows.
 bool WriteEmbeddedStore(const std::string& path,
                         const std::vector<std::pair<int, std::vector<uint8_t>>>& blobs);
 

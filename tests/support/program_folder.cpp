@@ -1,39 +1,28 @@
 #include "support/program_folder.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "support/test_system.h"
+
 namespace testing_support {
 
 FakeProgramFolder::FakeProgramFolder() {
-    char cwd[PATH_MAX];
-    if (getcwd(cwd, sizeof(cwd)) != nullptr) {
-        savedCwd_ = cwd;
-    }
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") +
-                          "/glimmerly-test-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
+    savedCwd_ = WorkingFolder();
+    std::string folder;
+    if (!MakeScratchFolder(folder)) {
         return;
     }
-    // Resolved, so that paths compare equal to what the library computes.
-    char resolved[PATH_MAX];
-    if (realpath(pattern.c_str(), resolved) == nullptr) {
-        return;
-    }
-    folder_ = resolved;
+    folder_ = folder;
     desk_.SetProgramPath(programPath());
     plat::InstallBackend(&desk_);
 }
 
 FakeProgramFolder::~FakeProgramFolder() {
     plat::InstallBackend(nullptr);
-    if (!savedCwd_.empty() && chdir(savedCwd_.c_str()) != 0) {
+    if (!savedCwd_.empty() && !ChangeFolder(savedCwd_)) {
         std::perror("restoring the working directory");
     }
     if (!folder_.empty()) {

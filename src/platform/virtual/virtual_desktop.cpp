@@ -1,6 +1,6 @@
 #include "platform/virtual/virtual_desktop.h"
 
-#include <unistd.h>
+#include "platform/system_paths.h"
 
 #include <algorithm>
 #include <climits>
@@ -826,13 +826,7 @@ bool VirtualDesktop::ProgramPath(std::string& path) {
         path = programPath_;
         return true;
     }
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (n <= 0) {
-        return false;
-    }
-    path.assign(buffer, static_cast<size_t>(n));
-    return true;
+    return RunningProgramPath(path);
 }
 
 bool VirtualDesktop::FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size) {

@@ -28,7 +28,17 @@ bool FileExists(const std::string& path) {
 
 std::string CurrentFolder() {
     char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof(buffer)) != nullptr ? std::string(buffer) : std::string();
+    if (::getcwd(buffer, sizeof(buffer)) == nullptr) {
+        return std::string();
+    }
+    std::string folder(buffer);
+#ifdef _WIN32
+    // Paths are written with "/" on every system.
+    for (char& c : folder) {
+        if (c == '\\') c = '/';
+    }
+#endif
+    return folder;
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// The embedded store of the Windows program: RT_RCDATA resources with
+// integer ids in the program file, found, loaded and locked through the
+// resource API. The bytes are copied out, so they outlive the module handle.
+
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/embedded_store.h"
+
+namespace plat {
+
+namespace {
+
+// Nothing bigger is copied into memory.
+constexpr uint64_t kMaxTotal = 512ull * 1024 * 1024;
+constexpr int kMaxId = 999999999;
+
+struct Collector {
+    HMODULE module = nullptr;
+    std::vector<int> ids;
+};
+
+BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+    auto* collector = reinterpret_cast<Collector*>(param);
+    // Named resources are not pictures of the show.
+    if (IS_INTRESOURCE(name)) {
+        collector->ids.push_back(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
+    }
+    return TRUE;
+}
+
+// A resource type or name: an integer id or a string.
+class ResourceKey {
+public:
+    explicit ResourceKey(LPCSTR key) {
+        if (IS_INTRESOURCE(key)) {
+            id_ = static_cast<WORD>(reinterpret_cast<uintptr_t>(key));
+        } else {
+            text_ = key;
+        }
+    }
+    LPCSTR Get() const { return text_.empty() ? MAKEINTRESOURCEA(id_) : text_.c_str(); }
+
+private:
+    WORD id_ = 0;
+    std::string text_;
+};
+
+struct KeptResource {
+    ResourceKey type;
+    ResourceKey name;
+    WORD language;
+    std::vector<uint8_t> bytes;
+};
+
+struct KeepContext {
+    HMODULE module;
+    std::vector<KeptResource>* kept;
+    LPCSTR type;
+    LPCSTR name;
+};
+
+BOOL CALLBACK KeepLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
+    auto* context = reinterpret_cast<KeepContext*>(param);
+    HRSRC found = FindResourceExA(module, type, name, language);
+    if (found == nullptr) return TRUE;
+    DWORD size = SizeofResource(module, found);
+    HGLOBAL loaded = LoadResource(module, found);
+    const auto* bytes = static_cast<const uint8_t*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (bytes == nullptr) return TRUE;
+    context->kept->push_back({ResourceKey(type), ResourceKey(name), language,
+                              std::vector<uint8_t>(bytes, bytes + size)});
+    return TRUE;
+}
+
+BOOL CALLBACK KeepName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
+    EnumResourceLanguagesA(module, type, name, KeepLanguage, param);
+    return TRUE;
+}
+
+BOOL CALLBACK KeepType(HMODULE module, LPSTR type, LONG_PTR param) {
+    if (IS_INTRESOURCE(type) && reinterpret_cast<uintptr_t>(type) == 10) {
+        return TRUE;  // the pictures: replaced
+    }
+    EnumResourceNamesA(module, type, KeepName, param);
+    return TRUE;
+}
+
+void KeepOthers(HMODULE module, std::vector<KeptResource>& kept) {
+    KeepContext context{module, &kept, nullptr, nullptr};
+    EnumResourceTypesA(module, KeepType, reinterpret_cast<LONG_PTR>(&context));
+}
+
+class ModuleCloser {
+public:
+    explicit ModuleCloser(HMODULE module) : module_(module) {}
+    ~ModuleCloser() { if (module_ != nullptr) FreeLibrary(module_); }
+
+private:
+    HMODULE module_;
+};
+
+}  // namespace
+
+bool EmbeddedStore::LocateArchive(const std::string&, uint64_t*, uint64_t*) {
+    return false;  // no archive is appended to a Windows program
+}
+
+EmbeddedStore::EmbeddedStore(const std::string& programPath) {
+    // As a data file: nothing of the module runs, and any PE file will do.
+    HMODULE module = LoadLibraryExA(programPath.c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) {
+        return;
+    }
+    ModuleCloser closer(module);
+    Collector collector;
+    collector.module = module;
+    EnumResourceNamesA(module, MAKEINTRESOURCEA(10) /* RT_RCDATA */, CollectId,
+                       reinterpret_cast<LONG_PTR>(&collector));
+    uint64_t total = 0;
+    for (int id : collector.ids) {
+        if (id < 0 || id > kMaxId) continue;
+        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
+        if (found == nullptr) continue;
+        DWORD size = SizeofResource(module, found);
+        HGLOBAL loaded = LoadResource(module, found);
+        const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+        if (bytes == nullptr && size != 0) continue;
+        if (size > kMaxTotal - total) continue;
+        total += size;
+        const auto* first = static_cast<const uint8_t*>(bytes);
+        blobs_.emplace("RT_RCDATA/" + std::to_string(id),
+                       std::vector<uint8_t>(first, first + size));
+    }
+}
+
+bool EmbeddedStore::Find(const char* type, int id, const uint8_t** data, size_t* size) const {
+    if (type == nullptr || id < 0) return false;
+    auto found = blobs_.find(std::string(type) + "/" + std::to_string(id));
+    if (found == blobs_.end()) return false;
+    static const uint8_t kEmpty = 0;
+    if (data != nullptr) *data = found->second.empty() ? &kEmpty : found->second.data();
+    if (size != nullptr) *size = found->second.size();
+    return true;
+}
+
+bool EmbeddedStore::WriteResources(const std::string& path,
+                                   const std::vector<std::pair<int, std::vector<uint8_t>>>& blobs,
+                                   uint32_t* systemError) {
+    auto fail = [systemError](DWORD error) {
+        if (systemError != nullptr) *systemError = error;
+        return false;
+    };
+    for (const auto& blob : blobs) {
+        // An empty resource cannot be stored: writing zero bytes deletes.
+        if (blob.first < 0 || blob.first > 0xFFFF || blob.second.empty() ||
+            blob.second.size() > 0xFFFFFFFFu) {
+            return fail(ERROR_INVALID_PARAMETER);
+        }
+    }
+    // Every resource that is not a picture (icons, version, manifest) is kept;
+    // the pictures are replaced as a whole, so a re-packed show holds only
+    // the new ones.
+    std::vector<KeptResource> kept;
+    {
+        HMODULE module = LoadLibraryExA(path.c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        if (module == nullptr) return fail(GetLastError());
+        KeepOthers(module, kept);
+        FreeLibrary(module);
+    }
+    HANDLE update = BeginUpdateResourceA(path.c_str(), TRUE);
+    if (update == nullptr) return fail(GetLastError());
+    auto add = [update](LPCSTR type, LPCSTR name, WORD language, const std::vector<uint8_t>& bytes) {
+        return UpdateResourceA(update, type, name, language, const_cast<uint8_t*>(bytes.data()),
+                               static_cast<DWORD>(bytes.size())) != FALSE;
+    };
+    for (const KeptResource& resource : kept) {
+        if (!add(resource.type.Get(), resource.name.Get(), resource.language, resource.bytes)) {
+            DWORD error = GetLastError();
+            EndUpdateResourceA(update, TRUE);
+            return fail(error);
+        }
+    }
+    const WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+    for (const auto& blob : blobs) {
+        if (!add(MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(blob.first), language, blob.second)) {
+            DWORD error = GetLastError();
+            EndUpdateResourceA(update, TRUE);
+            return fail(error);
+        }
+    }
+    if (!EndUpdateResourceA(update, FALSE)) return fail(GetLastError());
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,45 @@
+#include "support/test_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace testing_support {
+
+const char* const kTempRootVariable = "TMPDIR";
+
+bool MakeScratchFolder(std::string& folder) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && base[0] == '/' ? base : "/tmp") +
+                          "/glimmerly-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return false;
+    }
+    // Resolved, so that paths compare equal to what the library computes.
+    char resolved[PATH_MAX];
+    if (realpath(pattern.c_str(), resolved) == nullptr) {
+        return false;
+    }
+    folder = resolved;
+    return true;
+}
+
+bool MakeFolder(const std::string& path) {
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string WorkingFolder() {
+    char cwd[PATH_MAX];
+    return getcwd(cwd, sizeof(cwd)) != nullptr ? std::string(cwd) : std::string();
+}
+
+bool ChangeFolder(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+void SetEnvironment(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
+
+void UnsetEnvironment(const char* name) { unsetenv(name); }
+
+}  // namespace testing_support
