@@ -1,13 +1,12 @@
 #include "foundation/get_put_file.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "foundation/app_folder.h"
 #include "foundation/file.h"
 #include "foundation/path_parts.h"
 #include "foundation/system_error.h"
+#include "foundation/system_folder.h"
 
 char gDefaultPutName[kFileSpPathCapacity] = {};
 char gLastPutFolder[kFileSpPathCapacity] = {};
@@ -55,7 +54,7 @@ std::string InitialPutFolder(const CFileSp& spec, const char* lastFolder) {
 ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileSp& spec,
                         bool& exists) {
     exists = false;
-    if (!request.initialFolder.empty() && chdir(request.initialFolder.c_str()) != 0) {
+    if (!request.initialFolder.empty() && EnterFolder(request.initialFolder.c_str()) != resOK) {
         // The dialog still opens there, or where the system puts it.
     }
     uint32_t extendedError = 0;
@@ -63,7 +62,7 @@ ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileS
         return extendedError == 0 ? resCancelled : MapSystemError(extendedError);
     }
     char cwd[kFileSpPathCapacity];
-    if (lastFolder != nullptr && getcwd(cwd, sizeof cwd) != nullptr) {
+    if (lastFolder != nullptr && CurrentFolder(cwd, sizeof cwd)) {
         CopyName(lastFolder, cwd);
     }
     CFileSp chosen;

@@ -24,6 +24,7 @@
 #include "player/slide_timer.h"
 #include "support/jpeg_fixture.h"
 #include "support/jpeg_inspect.h"
+#include "support/test_system.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
 
@@ -38,7 +39,7 @@ protected:
         ASSERT_TRUE(program.ok());
         tempDir = std::make_unique<testing_support::ScopedTempDir>(program.PathOf("tmp"));
         out = program.PathOf("Out");
-        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        ASSERT_TRUE(testing_support::MakeFolder(out));
     }
     void TearDown() override { tempDir.reset(); }
     VirtualDesktop& desk() { return program.desk(); }

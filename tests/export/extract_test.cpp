@@ -13,6 +13,7 @@
 #include "foundation/get_put_file.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(program.ok());
         out = program.PathOf("Out");
-        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        ASSERT_TRUE(testing_support::MakeFolder(out));
     }
     VirtualDesktop& desk() { return program.desk(); }
 
@@ -92,6 +93,7 @@ TEST_F(ExtractTest, ANameWithoutExtensionGetsTheDefaultOne) {
     EXPECT_EQ(record.filter[0].second, "*.*");
 }
 
+#ifndef _WIN32  // an empty resource cannot be stored in a Windows program
 TEST_F(ExtractTest, TheFirstMissingIdEndsAndAnEmptyImageLeavesAGap) {
     UseImages({{0, Body(0)}, {1, ""}, {2, Body(2)}, {4, Body(4)}});
     EXPECT_EQ(ExtractTo(out + "/x.jpg"), resOK);
@@ -99,6 +101,7 @@ TEST_F(ExtractTest, TheFirstMissingIdEndsAndAnEmptyImageLeavesAGap) {
     EXPECT_EQ(Content(out + "/image2.jpg"), Body(2));
     EXPECT_TRUE(desk().MessageBoxes().empty());
 }
+#endif
 
 TEST_F(ExtractTest, AnExistingFileEndsUpHoldingExactlyTheNewBytes) {
     const std::string longer(5000, 'o');
@@ -144,8 +147,8 @@ TEST_F(ExtractTest, WithoutEmbeddedImagesTheDialogIsShownAndNothingWritten) {
 TEST_F(ExtractTest, AFileThatCannotBeWrittenIsNamedOnceAndTheRestAreWritten) {
     UseImages({{0, Body(0)}, {1, Body(1)}, {2, Body(2)}, {3, Body(3)}});
     // image1.jpg and image3.jpg are folders: they cannot be opened as files.
-    ASSERT_EQ(mkdir((out + "/image1.jpg").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((out + "/image3.jpg").c_str(), 0755), 0);
+    ASSERT_TRUE(testing_support::MakeFolder((out + "/image1.jpg")));
+    ASSERT_TRUE(testing_support::MakeFolder((out + "/image3.jpg")));
     EXPECT_EQ(ExtractTo(out + "/p.jpg"), resCancelled);
     EXPECT_EQ(Content(out + "/image0.jpg"), Body(0));
     EXPECT_EQ(Content(out + "/image2.jpg"), Body(2));
@@ -170,16 +173,18 @@ TEST_F(ExtractTest, TheWaitCursorIsUpWhileTheFilesAreWritten) {
 }
 
 TEST_F(ExtractTest, WriteResourceFileRefusesLinksAndReportsFailures) {
+    const std::string bytes = Body(0);
+#ifndef _WIN32  // links need privileges on Windows
     const std::string target = program.PathOf("victim");
     ASSERT_TRUE(testing_support::WriteWholeFile(target, "safe", 4));
     ASSERT_EQ(symlink(target.c_str(), (out + "/image0.jpg").c_str()), 0);
     CFileSp spec;
     spec.Set((out + "/image0.jpg").c_str());
-    const std::string bytes = Body(0);
     EXPECT_NE(WriteResourceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), spec),
               resOK);
     EXPECT_EQ(Content(target), "safe");
 
+#endif
     CFileSp missingFolder;
     missingFolder.Set((out + "/no/such/image0.jpg").c_str());
     EXPECT_EQ(WriteResourceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),

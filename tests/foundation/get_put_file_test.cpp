@@ -11,16 +11,14 @@
 #include "foundation/path_parts.h"
 #include "foundation/system_error.h"
 #include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
 using plat::VirtualDesktop;
 using testing_support::FakeProgramFolder;
 
-std::string WorkingDirectory() {
-    char cwd[PATH_MAX];
-    return getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "";
-}
+std::string WorkingDirectory() { return testing_support::WorkingFolder(); }
 
 const SaveFilter kFilter{{"JPEG files: *.*", "*.*"}};
 
@@ -34,7 +32,7 @@ protected:
     VirtualDesktop& desk() { return program.desk(); }
     std::string MakeFolder(const std::string& name) {
         const std::string path = program.PathOf(name);
-        mkdir(path.c_str(), 0755);
+        testing_support::MakeFolder(path);
         return path;
     }
     CFileSp SpecOf(const std::string& path) {
@@ -71,7 +69,9 @@ TEST_F(GetPutFileTest, ProposesTheBaseNameInTheSpecificationsFolder) {
     const Case cases[] = {
         // A new spec names the working directory: its parent and its own name.
         {program.PathOf("Pics/Trip"), "", program.PathOf("Pics/"), "Trip"},
+#ifndef _WIN32  // the root there is a drive's, "C:/"
         {"", "/", "/", "Untitled"},
+#endif
         {"", program.PathOf("Out/a.jpg"), program.PathOf("Out/"), "a"},
         {"", program.PathOf("Out/my.show.htm"), program.PathOf("Out/"), "my.show"},
         {"", program.PathOf("Out/.hidden"), program.PathOf("Out/"), "Untitled"},
@@ -82,7 +82,7 @@ TEST_F(GetPutFileTest, ProposesTheBaseNameInTheSpecificationsFolder) {
         if (c.workingDirectory.empty()) {
             spec.Set(c.path.c_str());
         } else {
-            ASSERT_EQ(chdir(c.workingDirectory.c_str()), 0);
+            ASSERT_TRUE(testing_support::ChangeFolder(c.workingDirectory));
             spec = CFileSp();
         }
         const std::string before = spec.path;
@@ -114,7 +114,7 @@ TEST_F(GetPutFileTest, AConfirmedChoiceNamesTheFileAndItsFolderIsRemembered) {
         {"bare", out + "/bare.JPG"},         // a bare name in the initial folder
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(chdir("/"), 0);
+        ASSERT_TRUE(testing_support::ChangeFolder("/"));
         desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(c.answer));
         CFileSp spec = SpecOf(out + "/old.jpg");
         bool cancelled = true, exists = true;
@@ -235,7 +235,7 @@ TEST_P(CentringTest, TheDialogIsCentredWithHalvesRoundedDown) {
     bool cancelled = false, exists = false;
     EXPECT_EQ(getPut.PutFile(spec, cancelled, exists, "JPG", kFilter, nullptr), resOK);
     plat::InstallBackend(nullptr);
-    EXPECT_EQ(chdir(saved.c_str()), 0);
+    EXPECT_TRUE(testing_support::ChangeFolder(saved));
     ASSERT_EQ(desk.SaveDialogs().size(), 1u);
     const plat::WinRect shown = desk.SaveDialogs()[0].shownRect;
     const plat::WinRect initial = desk.SaveDialogs()[0].initialRect;

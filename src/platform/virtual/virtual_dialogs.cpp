@@ -26,6 +26,16 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// "/x", and on Windows also "C:/x" or "C:\\x".
+bool IsFullPath(const std::string& path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+#ifdef _WIN32
+    return path.size() > 2 && path[1] == ':' && (path[2] == '/' || path[2] == '\\');
+#else
+    return false;
+#endif
+}
+
 std::string CurrentFolder() {
     char buffer[PATH_MAX];
     if (::getcwd(buffer, sizeof(buffer)) == nullptr) {
@@ -446,7 +456,7 @@ bool VirtualDesktop::GetSaveFileName(SaveFileRequest& request, uint32_t* extende
         }
         if (answer.path.empty()) continue;
         std::string path = answer.path;
-        if (path[0] != '/') {
+        if (!IsFullPath(path)) {
             path = folder + (folder.empty() || folder.back() == '/' ? "" : "/") + path;
         }
         size_t slash = path.rfind('/');
