@@ -1,0 +1,178 @@
+// Modal dialogs from the layer's templates, built in memory as Windows
+// dialog templates (DLGTEMPLATE and its items) and run by
+// DialogBoxIndirectParamA; the dialog units are the system's own, from the
+// template's font. Also the control operations.
+
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_backend_impl.h"
+
+namespace w32 {
+
+namespace {
+
+// What the dialog procedure needs, passed through WM_INITDIALOG.
+struct DialogContext {
+    Win32Backend* backend;
+    plat::DialogProc proc;
+    const plat::DialogTemplate* dialogTemplate;
+};
+
+class TemplateWriter {
+public:
+    void Word(WORD value) { words_.push_back(value); }
+    void Dword(DWORD value) {
+        Word(LOWORD(value));
+        Word(HIWORD(value));
+    }
+    void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }
+    // ANSI text as the template's UTF-16, terminated.
+    void Text(const std::string& text) {
+        if (!text.empty()) {
+            int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+            std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 0));
+            if (length > 0) {
+                MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+            }
+            for (wchar_t c : wide) Word(static_cast<WORD>(c));
+        }
+        Word(0);
+    }
+    void AlignToDword() {
+        if (words_.size() % 2 != 0) Word(0);
+    }
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+private:
+    std::vector<WORD> words_;
+};
+
+// Predefined control classes, by atom.
+constexpr WORD kButtonClass = 0x0080;
+constexpr WORD kEditClass = 0x0081;
+constexpr WORD kStaticClass = 0x0082;
+
+void WriteControl(TemplateWriter& out, const plat::ControlSpec& control) {
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    WORD windowClass = kStaticClass;
+    switch (control.kind) {
+    case plat::ControlKind::PushButton: style |= BS_PUSHBUTTON | WS_TABSTOP; windowClass = kButtonClass; break;
+    case plat::ControlKind::DefPushButton: style |= BS_DEFPUSHBUTTON | WS_TABSTOP; windowClass = kButtonClass; break;
+    case plat::ControlKind::Label: style |= SS_LEFT; break;
+    case plat::ControlKind::Edit: style |= ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP; windowClass = kEditClass; break;
+    case plat::ControlKind::CheckBox: style |= BS_AUTOCHECKBOX | WS_TABSTOP; windowClass = kButtonClass; break;
+    case plat::ControlKind::Icon: style |= SS_ICON; break;
+    }
+    out.AlignToDword();
+    out.Dword(style);
+    out.Dword(0);
+    out.Short(control.x);
+    out.Short(control.y);
+    out.Short(control.width);
+    out.Short(control.height);
+    out.Word(static_cast<WORD>(control.id));  // -1 is 0xFFFF, the "no id" of labels
+    out.Word(0xFFFF);
+    out.Word(windowClass);
+    // The icon is set from the app's pixels once the dialog exists.
+    out.Text(control.kind == plat::ControlKind::Icon ? std::string() : control.text);
+    out.Word(0);  // no creation data
+}
+
+void WriteTemplate(TemplateWriter& out, const plat::DialogTemplate& dialogTemplate) {
+    out.Dword(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    out.Dword(0);
+    out.Word(static_cast<WORD>(dialogTemplate.controls.size()));
+    out.Short(0);
+    out.Short(0);
+    out.Short(dialogTemplate.width);
+    out.Short(dialogTemplate.height);
+    out.Word(0);  // no menu
+    out.Word(0);  // the system's dialog class
+    out.Text(dialogTemplate.caption);
+    out.Word(static_cast<WORD>(dialogTemplate.fontPoints));
+    out.Text(dialogTemplate.fontName);
+    for (const plat::ControlSpec& control : dialogTemplate.controls) {
+        WriteControl(out, control);
+    }
+}
+
+INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        auto* context = reinterpret_cast<DialogContext*>(lParam);
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        for (const plat::ControlSpec& control : context->dialogTemplate->controls) {
+            if (control.kind != plat::ControlKind::Icon) continue;
+            if (HICON icon = context->backend->IconFor(control.iconId)) {
+                SendDlgItemMessageA(dialog, control.id, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+            }
+        }
+        plat::Message message;
+        message.window = FromHwnd(dialog);
+        message.type = plat::MsgType::InitDialog;
+        return context->proc(FromHwnd(dialog), message) ? TRUE : FALSE;
+    }
+    auto* context = reinterpret_cast<DialogContext*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    if (context == nullptr || msg != WM_COMMAND) {
+        return FALSE;
+    }
+    // Buttons, Enter (the default id) and Esc (2) arrive as commands.
+    plat::Message message;
+    message.window = FromHwnd(dialog);
+    message.type = plat::MsgType::Command;
+    message.wParam = LOWORD(wParam);
+    return context->proc(FromHwnd(dialog), message) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+intptr_t Win32Backend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::Window owner,
+                                 plat::DialogProc proc) {
+    if (proc == nullptr) return -1;
+    TemplateWriter writer;
+    WriteTemplate(writer, dialogTemplate);
+    DialogContext context{this, proc, &dialogTemplate};
+    return DialogBoxIndirectParamA(instance_, writer.Get(), ToHwnd(owner), DialogProcedure,
+                                   reinterpret_cast<LPARAM>(&context));
+}
+
+void Win32Backend::EndDialog(plat::Window dialog, intptr_t result) { ::EndDialog(ToHwnd(dialog), result); }
+
+plat::Window Win32Backend::GetDialogItem(plat::Window dialog, int id) {
+    return FromHwnd(GetDlgItem(ToHwnd(dialog), id));
+}
+
+void Win32Backend::EditSetSelection(plat::Window control, int start, int end) {
+    ::SendMessageA(ToHwnd(control), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+}
+
+void Win32Backend::EditReplaceSelection(plat::Window control, const std::string& text) {
+    ::SendMessageA(ToHwnd(control), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+int Win32Backend::EditGetLine(plat::Window control, int line, char* buffer, int capacity) {
+    if (buffer == nullptr || capacity <= 0) return 0;
+    buffer[0] = '\0';
+    if (capacity < 2 || capacity > 0xFFFF) {
+        if (capacity < 2) return 0;
+        capacity = 0xFFFF;
+    }
+    // EM_GETLINE takes the room in the buffer's first word.
+    *reinterpret_cast<WORD*>(buffer) = static_cast<WORD>(capacity - 1);
+    LRESULT copied = ::SendMessageA(ToHwnd(control), EM_GETLINE, static_cast<WPARAM>(line),
+                                    reinterpret_cast<LPARAM>(buffer));
+    int count = copied < 0 ? 0 : static_cast<int>(copied);
+    if (count > capacity - 1) count = capacity - 1;
+    buffer[count] = '\0';
+    return count;
+}
+
+void Win32Backend::ButtonSetCheck(plat::Window control, int checked) {
+    ::SendMessageA(ToHwnd(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int Win32Backend::ButtonGetCheck(plat::Window control) {
+    return ::SendMessageA(ToHwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+}
+
+}  // namespace w32
