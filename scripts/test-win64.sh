@@ -48,9 +48,15 @@ xvfb_pid=$!
 for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+if [ ! -f "$WINEPREFIX/.glimmerly-ready" ]; then
   echo "== Wine prefix (first run only)"
   "$wine64" wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+  # One 1024x768 virtual desktop: Wine stacks, frames and focuses the
+  # windows itself, as Windows does, with no X window manager.
+  "$wine64" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  "$wine64" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  "$(dirname "$wine64")/wineserver" -w
+  touch "$WINEPREFIX/.glimmerly-ready"
 fi
 "$(dirname "$wine64")/wineserver" -p 2>/dev/null || true  # one server for all the runs
 
@@ -80,6 +86,9 @@ done < <(printf '%s\n' "${suites[@]}" | xargs -P "$jobs" -I{} bash -c 'run_suite
 if [ -d tests/e2e-win64 ]; then
   echo "== Windows end-to-end tests under Wine"
   export GLIMMERLY_WIN64_BIN="$root/$build"
+  # Screenshots of the dialogs under Wine, to look at.
+  export E2E_SCREENSHOTS="$root/$build/screenshots"
+  mkdir -p "$E2E_SCREENSHOTS"
   for script in tests/e2e-win64/*.sh; do
     if bash "$script" >"$work/e2e.log" 2>&1; then
       echo "ok   $(basename "$script")"

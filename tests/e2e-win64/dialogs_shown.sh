@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Under Wine: Help (the ? key), About (Community menu), Preferences (Tab) and
+# the save dialog of Extract (File menu) open over the show and close again;
+# their screenshots are kept in E2E_SCREENSHOTS when it is set.
+source "$(dirname "$0")/lib/wine_env.bash"
+[ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
+
+pics="$E2E_WORK/pics"
+mkdir -p "$pics" "$E2E_WORK/packed"
+jpg "$pics/zero.jpg" 200 100 C02010
+"$WINE64" "$WIN_TOOL" pack "$E2E_WORK/packed/show.exe" "$WIN_PLAYER" "$pics/zero.jpg" \
+    >"$E2E_WORK/pack.log" 2>&1 || { cat "$E2E_WORK/pack.log"; fail "pack failed"; }
+
+# A dialog is up when a good part of the screen differs from the bare show,
+# and gone when the show is back.
+dialog_up() {
+    local differing
+    differing=$("$COMPARE" -metric AE "$1" "$E2E_WORK/bare.png" null: 2>&1 || true)
+    [ "${differing%% *}" -gt 2000 ] 2>/dev/null
+}
+keep() { [ -z "${E2E_SCREENSHOTS:-}" ] || cp "$1" "$E2E_SCREENSHOTS/$2"; }
+check_dialog() {
+    local name=$1
+    settle
+    shot "$E2E_WORK/$name.png"
+    dialog_up "$E2E_WORK/$name.png" || fail "$name did not open"
+    keep "$E2E_WORK/$name.png" "$name.png"
+}
+check_closed() {
+    local name=$1
+    settle 1
+    shot "$E2E_WORK/$name-closed.png"
+    ! dialog_up "$E2E_WORK/$name-closed.png" || fail "$name did not close"
+}
+
+e2e_start_wine_show "$E2E_WORK/packed/show.exe"
+wait_region_colour 412 331 200 100 C02010 0 30 || fail "the show did not start"
+keys space   # paused, so the one picture stays
+settle 1
+shot "$E2E_WORK/bare.png"
+
+keys slash
+check_dialog help
+keys Return
+check_closed help
+
+keys alt+c
+sleep 0.5
+keys a
+check_dialog about
+keys Return
+check_closed about
+
+keys Tab
+check_dialog prefs
+keys Escape
+check_closed prefs
+
+keys alt+f
+sleep 0.5
+keys e
+check_dialog save
+keys Escape
+check_closed save
+
+keys Escape
+e2e_wait_show 15 || fail "Esc did not end the program"
+[ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"
+echo "PASS"

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Under Wine: glimmerly-tool.exe pack makes a self-running show whose
+# RT_RCDATA resources play as ids 2, 1, 0, as on Linux.
+source "$(dirname "$0")/lib/wine_env.bash"
+[ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
+
+pics="$E2E_WORK/pics"
+mkdir -p "$pics" "$E2E_WORK/packed"
+jpg "$pics/zero.jpg" 200 100 C02010
+jpg "$pics/one.jpg" 200 100 10C020
+jpg "$pics/two.jpg" 200 100 2010C0
+"$WINE64" "$WIN_TOOL" pack "$E2E_WORK/packed/show.exe" "$WIN_PLAYER" \
+    "$pics/zero.jpg" "$pics/one.jpg" "$pics/two.jpg" >"$E2E_WORK/pack.log" 2>&1 ||
+    { cat "$E2E_WORK/pack.log"; fail "pack failed"; }
+[ "$(ls "$E2E_WORK/packed")" = "show.exe" ] || fail "pack left other files"
+
+e2e_start_wine_show "$E2E_WORK/packed/show.exe"
+wait_region_colour 412 331 200 100 2010C0 4 30 || fail "first slide is not embedded picture 2"
+keys space
+keys Down
+wait_region_colour 412 331 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"
+keys Down
+wait_region_colour 412 331 200 100 C02010 4 6 || fail "third slide is not embedded picture 0"
+keys Escape
+e2e_wait_show 15 || fail "Esc did not end the program"
+[ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"
+echo "PASS"
