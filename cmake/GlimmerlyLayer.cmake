@@ -46,9 +46,15 @@ function(glimmerly_layer name)
 endfunction()
 
 # One GoogleTest program per test folder, made of every .cpp in it.
+# WIN32_SKIP names test files not yet built for Windows.
 function(glimmerly_test_folder name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;WIN32_SKIP" ${ARGN})
   glimmerly_system_sources(sources)
+  if(WIN32)
+    foreach(skipped ${ARG_WIN32_SKIP})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${skipped})
+    endforeach()
+  endif()
   if(NOT sources)
     return()
   endif()

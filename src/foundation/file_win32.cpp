@@ -323,3 +323,16 @@ ResultCode CFile::DeleteFolder() {
     }
     return resOK;
 }
+
+ResultCode CFile::MoveOver(const CFileSp& target) {
+    if (!Terminated(spec) || !Terminated(target)) {
+        return resBadPath;
+    }
+    // A link at the target is replaced, never written through.
+    uint32_t error = 0;
+    if (!plat::ReplaceFileByRename(spec.path, target.path, &error)) {
+        return NonZeroResult(MapSystemError(error));
+    }
+    spec = target;
+    return resOK;
+}

@@ -22,6 +22,10 @@ enum class PathKind { Missing, File, Folder, Link, Other };
 // What `path` names, without following a link or junction at its end.
 PathKind QueryPathKind(const std::string& path, uint32_t* systemError);
 
+// Renames `from` to `to`, replacing a file of that name (MoveFileExA);
+// false with `*systemError` set on failure.
+bool ReplaceFileByRename(const std::string& from, const std::string& to, uint32_t* systemError);
+
 // The last error code of the system's file functions (GetLastError).
 uint32_t LastSystemError();
 #endif

@@ -34,6 +34,27 @@ Win32Backend::~Win32Backend() {
 
 uint32_t Win32Backend::MilliClock() { return timeGetTime(); }
 
+uint32_t Win32Backend::MicroClock() {
+    // The performance counter, in microseconds, wrapping at 2^32.
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    if (frequency.QuadPart <= 0) return timeGetTime() * 1000u;
+    const uint64_t ticks = static_cast<uint64_t>(now.QuadPart);
+    const uint64_t perSecond = static_cast<uint64_t>(frequency.QuadPart);
+    return static_cast<uint32_t>((ticks / perSecond) * 1000000u + (ticks % perSecond) * 1000000u / perSecond);
+}
+
+void Win32Backend::SleepMicros(uint32_t micros) {
+    // Millisecond steps (the clock period is set to 1 ms at start-up); a
+    // wait under half a millisecond gives up the rest of the time slice.
+    Sleep((micros + 500) / 1000);
+}
+
 bool Win32Backend::KeyDownNow(int virtualKey) {
     return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }

@@ -90,6 +90,8 @@ public:
     bool OpenWebAddress(const std::string& address) override;
     bool GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extendedError) override;
     uint32_t MilliClock() override;
+    uint32_t MicroClock() override;
+    void SleepMicros(uint32_t micros) override;
     bool KeyDownNow(int virtualKey) override;
     bool KeyToggled(int virtualKey) override;
     bool MouseButtonsSwapped() override;

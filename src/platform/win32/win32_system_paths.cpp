@@ -42,6 +42,14 @@ PathKind QueryPathKind(const std::string& path, uint32_t* systemError) {
     return PathKind::File;
 }
 
+bool ReplaceFileByRename(const std::string& from, const std::string& to, uint32_t* systemError) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    if (systemError != nullptr) *systemError = GetLastError();
+    return false;
+}
+
 uint32_t LastSystemError() { return GetLastError(); }
 
 }  // namespace plat

@@ -1,0 +1,117 @@
+// Run folders on Windows: "run-<process id>-<n>" inside the private
+// temporary folder, held by a file "lock" kept open without sharing. While
+// its run lives, the lock cannot be deleted, so the folder cannot go; once
+// the process ends (however it ended), the system closes the file and the
+// next start may clear the folder.
+
+#include "foundation/run_temp_folder.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <direct.h>
+#include <string>
+
+#include "foundation/crt_error.h"
+#include "foundation/file_sp.h"
+#include "foundation/temp_spec.h"
+
+namespace {
+
+std::string gRunFolder;
+int gLock = -1;
+unsigned gRunCount = 0;
+
+// Removes the plain files of a folder, then the folder; false when anything
+// stayed (a held lock among them).
+bool RemoveFolder(const std::string& folder) {
+    struct _finddata64i32_t entry;
+    intptr_t entries = _findfirst64i32((folder + "/*").c_str(), &entry);
+    if (entries != -1) {
+        do {
+            if ((entry.attrib & _A_SUBDIR) == 0) {
+                _unlink((folder + "/" + entry.name).c_str());
+            }
+        } while (_findnext64i32(entries, &entry) == 0);
+        _findclose(entries);
+    }
+    return _rmdir(folder.c_str()) == 0;
+}
+
+}  // namespace
+
+ResultCode RunTempFolder(char* out, size_t capacity) {
+    if (out == nullptr || capacity == 0) {
+        return resBadParameter;
+    }
+    out[0] = '\0';
+    if (gRunFolder.empty()) {
+        char base[kFileSpPathCapacity];
+        ResultCode result = PrivateTempFolder(base, sizeof(base));
+        if (result != resOK) {
+            return result;
+        }
+        char name[kFileSpPathCapacity];
+        std::snprintf(name, sizeof(name), "%s/run-%d-%u", base, _getpid(), gRunCount++);
+        ClearCrtError();
+        if (_mkdir(name) != 0) {
+            return LastCrtFolderResult();
+        }
+        int lock = -1;
+        ClearCrtError();
+        if (_sopen_s(&lock, (std::string(name) + "/lock").c_str(),
+                     _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                     _S_IREAD | _S_IWRITE) != 0) {
+            ResultCode failed = LastCrtResult();
+            _rmdir(name);
+            return failed;
+        }
+        gLock = lock;
+        gRunFolder = name;
+    }
+    if (gRunFolder.size() >= capacity) {
+        return resBadPath;
+    }
+    std::memcpy(out, gRunFolder.c_str(), gRunFolder.size() + 1);
+    return resOK;
+}
+
+void ReleaseRunTempFolder() {
+    if (gRunFolder.empty()) {
+        return;
+    }
+    if (gLock != -1) {
+        _close(gLock);
+        gLock = -1;
+    }
+    RemoveFolder(gRunFolder);
+    gRunFolder.clear();
+}
+
+void ClearStaleTempFolders() {
+    char base[kFileSpPathCapacity];
+    if (PrivateTempFolder(base, sizeof(base)) != resOK) {
+        return;
+    }
+    struct _finddata64i32_t entry;
+    intptr_t entries = _findfirst64i32((std::string(base) + "/run-*").c_str(), &entry);
+    if (entries == -1) {
+        return;
+    }
+    do {
+        const std::string folder = std::string(base) + "/" + entry.name;
+        if ((entry.attrib & _A_SUBDIR) == 0 || folder == gRunFolder) {
+            continue;
+        }
+        // A held lock cannot be deleted: its run is alive.
+        if (_unlink((folder + "/lock").c_str()) == 0) {
+            RemoveFolder(folder);
+        }
+    } while (_findnext64i32(entries, &entry) == 0);
+    _findclose(entries);
+}

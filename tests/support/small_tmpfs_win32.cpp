@@ -1,0 +1,12 @@
+#include "support/small_tmpfs.h"
+
+namespace testing_support {
+
+// Windows has no tmpfs to mount: disk-full cases skip there.
+SmallTmpfs::SmallTmpfs(const std::string& folder, size_t) : folder_(folder) {
+    why_ = "no small file system can be mounted on Windows";
+}
+
+SmallTmpfs::~SmallTmpfs() = default;
+
+}  // namespace testing_support
