@@ -183,6 +183,39 @@ TEST_F(QtPopups, SaveDialogCancelIsNoError) {
     EXPECT_EQ(request.fileName, "x");
 }
 
+TEST_F(QtPopups, SaveDialogFiltersShowEachPatternOnce) {
+    struct Case {
+        std::pair<std::string, std::string> entry;
+        QString shown;
+    };
+    const Case cases[] = {
+        {{"HTML files (*.htm)", "*.htm"}, "HTML files (*.htm)"},
+        {{"JPEG files: *.*", "*.*"}, "JPEG files: *.* (*.*)"},
+        {{"Pictures", "*.jpg;*.bmp"}, "Pictures (*.jpg *.bmp)"},
+    };
+    plat::Window main = MakeMainWindow(&NewRecorder());
+    for (const Case& c : cases) {
+        plat::SaveFileRequest request;
+        request.owner = main;
+        request.filter = {c.entry};
+        QStringList filters;
+        QSize size;
+        Later(50, [&] {
+            QFileDialog* d = OpenFileDialog();
+            ASSERT_NE(d, nullptr);
+            filters = d->nameFilters();
+            size = d->size();
+            d->reject();
+        });
+        uint32_t error = 99;
+        EXPECT_FALSE(plat::GetSaveFileName(request, &error));
+        EXPECT_EQ(filters, QStringList{c.shown});
+        // Room for the detail view's columns.
+        EXPECT_GE(size.width(), 720);
+        EXPECT_GE(size.height(), 440);
+    }
+}
+
 TEST_F(QtPopups, MessageBoxesWaitForOkAndTakeADefaultCaption) {
     plat::Window main = MakeMainWindow(&NewRecorder());
     QString title, text;

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -15,8 +14,8 @@
 #include <cstring>
 
 #include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/qt_dialog_caption.h"
 #include "platform/qt/qt_dialog_units.h"
-#include "platform/qt/qt_x11.h"
 
 namespace qtb {
 
@@ -33,27 +32,12 @@ public:
     int enterId = 1;
     // With no window manager to decorate it, the dialog draws its own frame
     // and caption; the template's client area starts below them.
-    int frame = 0;
-    int captionHeight = 0;
+    DialogCaption caption;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         QDialog::paintEvent(event);
-        if (captionHeight <= 0) {
-            return;
-        }
-        QPainter painter(this);
-        const QPalette& pal = palette();
-        painter.setPen(pal.color(QPalette::Dark));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        const QRect band(frame, frame, width() - 2 * frame, captionHeight);
-        painter.fillRect(band, pal.color(QPalette::Highlight));
-        QFont bold = font();
-        bold.setBold(true);
-        painter.setFont(bold);
-        painter.setPen(pal.color(QPalette::HighlightedText));
-        painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         windowTitle());
+        PaintDialogCaption(*this, caption);
     }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
@@ -203,16 +187,12 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
         }
     }
     base.x *= WidthFactorToFit(fits);
-    bool answered = false;
-    if (!x11::WindowManagerRunning(&answered) && answered) {
-        dialog->setWindowFlag(Qt::FramelessWindowHint, true);
-        dialog->frame = 2;
-        dialog->captionHeight = metrics.height() + 8;
-    }
-    const int offsetX = dialog->frame;
-    const int offsetY = dialog->frame + dialog->captionHeight;
-    dialog->setFixedSize(DluToPixelsX(dialogTemplate.width, base) + 2 * dialog->frame,
-                         DluToPixelsY(dialogTemplate.height, base) + offsetY + dialog->frame);
+    dialog->caption = TakeOverCaption(*dialog);
+    const int frame = dialog->caption.frame;
+    const int offsetX = frame;
+    const int offsetY = frame + dialog->caption.captionHeight;
+    dialog->setFixedSize(DluToPixelsX(dialogTemplate.width, base) + 2 * frame,
+                         DluToPixelsY(dialogTemplate.height, base) + offsetY + frame);
     // Made now so that its frame is known (where the platform tells it
     // before showing) when the procedure centres it.
     dialog->winId();

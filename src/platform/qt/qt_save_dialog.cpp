@@ -4,10 +4,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLayout>
+#include <QTreeView>
 
 #include <unistd.h>
 
 #include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/qt_dialog_caption.h"
 
 namespace qtb {
 
@@ -17,8 +22,40 @@ class QtSaveDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
     std::function<bool(const QString&)> fileOk;
+    // Drawn by the dialog itself when no window manager decorates it.
+    DialogCaption caption;
+
+    // Room for the frame and the caption band around the dialog's own
+    // layout.
+    void MakeRoomForCaption() {
+        if (caption.captionHeight <= 0 || layout() == nullptr) {
+            return;
+        }
+        const QMargins m = layout()->contentsMargins();
+        layout()->setContentsMargins(m.left() + caption.frame,
+                                     m.top() + caption.frame + caption.captionHeight,
+                                     m.right() + caption.frame, m.bottom() + caption.frame);
+    }
+
+    // Columns of the detail view wide enough for their usual texts: sizes
+    // such as "1023 bytes", types such as "JPEG image"; the date takes the
+    // room left over.
+    void SizeColumns() {
+        for (QTreeView* view : findChildren<QTreeView*>()) {
+            QHeaderView* header = view->header();
+            const QFontMetrics metrics(view->font());
+            const int padding = 3 * metrics.averageCharWidth();
+            header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("1023 bytes")) + padding);
+            header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("JPEG image")) + padding);
+            header->setStretchLastSection(true);
+        }
+    }
 
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFileDialog::paintEvent(event);
+        PaintDialogCaption(*this, caption);
+    }
     // Reached once the dialog has settled on a file (overwrite asked).
     void done(int result) override {
         if (result == QDialog::Accepted && fileOk) {
@@ -31,12 +68,22 @@ protected:
     }
 };
 
+// Qt reads the patterns from the parentheses at the end of a filter; a
+// description that already ends with them ("HTML files (*.htm)") is taken
+// as it is rather than shown with the pattern twice.
 QString NameFilter(const std::pair<std::string, std::string>& entry) {
     QString pattern = QString::fromStdString(entry.second);
     pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
-    return QString::fromStdString(entry.first) + QStringLiteral(" (") + pattern +
-           QLatin1Char(')');
+    const QString description = QString::fromStdString(entry.first);
+    const QString suffix = QStringLiteral("(") + pattern + QLatin1Char(')');
+    if (description.endsWith(suffix)) {
+        return description;
+    }
+    return description + QLatin1Char(' ') + suffix;
 }
+
+constexpr int kMinimumWidth = 720;
+constexpr int kMinimumHeight = 440;
 
 }  // namespace
 
@@ -69,7 +116,11 @@ bool QtBackend::GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extend
     if (!request.fileName.empty()) {
         dialog.selectFile(QString::fromStdString(request.fileName));
     }
-    dialog.resize(dialog.sizeHint());
+    dialog.caption = TakeOverCaption(dialog);
+    dialog.MakeRoomForCaption();
+    dialog.SizeColumns();
+    // Wide enough for the list's columns, the date included.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(kMinimumWidth, kMinimumHeight)));
 
     auto* w = new QtWindow;
     w->kind = QtWindow::Kind::Dialog;
