@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# RealPix export of 50 pictures of 3000 x 2000 through glimmerly-tool export
+# (decode, box reduction into 300 x 200, JPEG at quality 75, plus the three
+# documents), beside ImageMagick doing only the pictures, one process per
+# file as a script would: /usr/bin/convert IN -resize 300x200 -quality 75 OUT.
+# Both run on the same files in the same hyperfine session; the goal is at
+# most half ImageMagick's time.
+#
+#   bash bench/export_vs_imagemagick.sh [build-dir] [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${2:-5}
+tool="$build/tools/glimmerly-tool"
+convert=/usr/bin/convert
+[ -x "$tool" ] || { echo "no glimmerly-tool at $tool (build it first)" >&2; exit 1; }
+[ -x "$convert" ] || { echo "no ImageMagick at $convert" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-export.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/pics" "$work/magick"
+
+# Five different photographs-to-be (smooth plasma with grain, so that the
+# decoder has real work), each copied to ten files: 50 pictures.
+for i in 1 2 3 4 5; do
+    "$convert" -size 750x500 -seed "$i" plasma:fractal -resize 3000x2000\! \
+        -attenuate 0.4 +noise Gaussian -quality 90 "$work/base$i.jpg"
+done
+n=0
+for copy in $(seq 1 10); do
+    for i in 1 2 3 4 5; do
+        n=$((n + 1))
+        cp "$work/base$i.jpg" "$work/pics/$(printf 'p%02d' "$n").jpg"
+    done
+done
+echo "pictures: 50 x $(identify -format '%wx%h' "$work/base1.jpg"), $(du -sh "$work/pics" | cut -f1) in all"
+
+cat >"$work/magick.sh" <<SH
+for f in "$work"/pics/*.jpg; do
+    "$convert" "\$f" -resize 300x200 -quality 75 "$work/magick/\$(basename "\$f")"
+done
+SH
+
+hyperfine --warmup 1 --runs "$runs" --export-markdown "$work/result.md" \
+    --prepare "rm -rf '$work/web' && mkdir -p '$work/web'" \
+    -n "glimmerly-tool export" "$tool export '$work/web/Show.htm' $work/pics/*.jpg" \
+    -n "ImageMagick convert x 50" "bash '$work/magick.sh'"
+cat "$work/result.md"
