@@ -10,14 +10,15 @@ source "$(dirname "$0")/lib/dialogs_env.bash"
 e2e_start_xvfb
 pics="$E2E_WORK/pics"
 mkdir -p "$pics" "$E2E_WORK/packed" "$E2E_WORK/out"
-"$CONVERT" -size 300x200 plasma:fractal -seed 7 -quality 90 "$pics/zero.jpg"
+jpg "$pics/zero.jpg" 200 100 C02010
 jpg "$pics/one.jpg" 200 100 10C020
-jpg "$pics/two.jpg" 200 100 2010C0
-"$TOOL" pack "$E2E_WORK/packed/show" "$PLAYER" "$pics/zero.jpg" "$pics/one.jpg" "$pics/two.jpg" ||
-    fail "pack failed"
+"$CONVERT" -size 300x200 plasma:fractal -seed 7 -quality 90 "$pics/two.jpg"
+# The show plays the pictures in the order given; pack gives the last id 0.
+"$TOOL" pack --player "$PLAYER" "$E2E_WORK/packed/show" "$pics/zero.jpg" "$pics/one.jpg" \
+    "$pics/two.jpg" || fail "pack failed"
 
 e2e_start_show "$E2E_WORK/packed/show"
-wait_region_colour 412 334 200 100 2010C0 4 20 || fail "first slide is not embedded picture 2"
+wait_region_colour 412 334 200 100 C02010 4 20 || fail "first slide is not the first picture packed"
 keys space
 
 keys alt
@@ -42,11 +43,11 @@ for i in $(seq 1 50); do
 done
 [ "$(ls "$E2E_WORK/out" | tr '\n' ' ')" = "image0.jpeg image1.jpeg image2.jpeg " ] ||
     fail "out holds: $(ls "$E2E_WORK/out")"
-cmp "$E2E_WORK/out/image0.jpeg" "$pics/zero.jpg" || fail "image0.jpeg is not what was packed as 0"
-cmp "$E2E_WORK/out/image1.jpeg" "$pics/one.jpg" || fail "image1.jpeg is not what was packed as 1"
-cmp "$E2E_WORK/out/image2.jpeg" "$pics/two.jpg" || fail "image2.jpeg is not what was packed as 2"
+cmp "$E2E_WORK/out/image0.jpeg" "$pics/two.jpg" || fail "image0.jpeg is not the picture packed as id 0"
+cmp "$E2E_WORK/out/image1.jpeg" "$pics/one.jpg" || fail "image1.jpeg is not the picture packed as id 1"
+cmp "$E2E_WORK/out/image2.jpeg" "$pics/zero.jpg" || fail "image2.jpeg is not the picture packed as id 2"
 
-# Paused on the first slide (embedded picture 2): Down moves to picture 1.
+# Paused on the first slide: Down moves to the second.
 keys Down
 wait_region_colour 412 374 200 100 10C020 4 6 || fail "keys did not reach the show after Extract"
 keys ctrl+q
