@@ -93,9 +93,15 @@ bool CRealPixExport::RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent 
         CentreOnScreen(dialog);
         return true;
     }
-    const std::string folder = RealPixDataFolderPath(chosenPath);
+    // Named through a specification, as Run names it: the same folder for
+    // whatever form of the path the dialog hands over.
+    CFileSp page;
+    ResultCode probe = page.Set(chosenPath.c_str());
+    const std::string folder = RealPixDataFolderPath(probe == resOK ? page.path : chosenPath);
     CFileSp folderSpec;
-    ResultCode probe = folderSpec.Set(folder.c_str());
+    if (probe == resOK) {
+        probe = folderSpec.Set(folder.c_str());
+    }
     if (probe == resOK) {
         CFile probeFile(folderSpec);
         probe = probeFile.ProbeFolder(false);
