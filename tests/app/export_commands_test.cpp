@@ -2,14 +2,9 @@
 // the menu bar of the whole program on the in-memory desktop.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,6 +22,7 @@
 #include "support/test_system.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
+#include "support/small_tmpfs.h"
 
 namespace {
 
@@ -167,21 +163,16 @@ class FullDiskTest : public ExportCommandsTest {
 protected:
     void SetUp() override {
         ExportCommandsTest::SetUp();
-        if (geteuid() != 0) {
-            GTEST_SKIP() << "not root: cannot mount a small tmpfs to fill";
+        disk = std::make_unique<testing_support::SmallTmpfs>(out, 96 * 1024);
+        if (!disk->Mounted()) {
+            GTEST_SKIP() << disk->why();
         }
-        if (mount("tmpfs", out.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=96k,mode=0755") != 0) {
-            GTEST_SKIP() << "mounting a tmpfs is not allowed here: " << std::strerror(errno);
-        }
-        mounted = true;
     }
     void TearDown() override {
-        if (mounted) {
-            umount2(out.c_str(), MNT_DETACH);
-        }
+        disk.reset();
         ExportCommandsTest::TearDown();
     }
-    bool mounted = false;
+    std::unique_ptr<testing_support::SmallTmpfs> disk;
 };
 
 TEST_F(FullDiskTest, ExportIntoAFillingDiskSaysSoOnceKeepsWhatWasWrittenAndTheShowGoesOn) {
