@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs every file of the hostile corpus (fuzz/hostile_files compose) through
-# `glimmerly-tool compose` with a time limit per file, and records what each
-# cost: wall time and peak resident memory. Fails when a file runs over the
+# `glimmerly-tool compose`, centred and fitted, with a time limit per run,
+# and records what each run cost: wall time and peak resident memory. Fails when a file runs over the
 # limit or the tool dies of a signal; a refusal (status 1) is a pass.
 # Usage: scripts/run-hostile.sh BUILD_DIR [LIMIT_SECONDS] [JOBS]
-# Results: BUILD_DIR/hostile/costs.tsv (file, status, seconds, peak KB),
+# Results: BUILD_DIR/hostile/costs.tsv (run, status, seconds, peak KB),
 # slowest first; the ten slowest are printed.
 set -euo pipefail
 build=${1:?usage: run-hostile.sh BUILD_DIR [LIMIT_SECONDS] [JOBS]}
@@ -25,23 +25,26 @@ rm -rf "$work"
 mkdir -p "$work/out"
 "$generator" compose "$work/corpus" >/dev/null
 
-# One file: status, seconds and peak KB on one line.
+# One file, centred or fitted: name, status, seconds and peak KB on a line.
 run_one() {
-  local file=$1 out stats status
-  out="$work/out/$(basename "$file").ppm"
+  local file=$1 mode=$2 out stats status
+  local fit=()
+  [ "$mode" = fitted ] && fit=(--fit)
+  out="$work/out/$(basename "$file").$mode.ppm"
   stats=$(mktemp "$work/out/stats.XXXXXX")
   status=0
   /usr/bin/time -o "$stats" -f '%e %M' \
-    timeout -k 2 "$limit" "$tool" compose --screen 1024x768 "$file" "$out" \
+    timeout -k 2 "$limit" "$tool" compose "${fit[@]}" --screen 1024x768 "$file" "$out" \
     >/dev/null 2>&1 || status=$?
-  printf '%s\t%s\t%s\n' "$(basename "$file")" "$status" "$(tail -n 1 "$stats" | tr ' ' '\t')"
+  printf '%s\t%s\t%s\n' "$(basename "$file") ($mode)" "$status" "$(tail -n 1 "$stats" | tr ' ' '\t')"
   rm -f "$stats" "$out"
 }
 export -f run_one
 export work tool limit
 
-find "$work/corpus" -type f -print0 | sort -z |
-  xargs -0 -n 1 -P "$jobs" bash -c 'run_one "$0"' > "$work/costs.unsorted"
+# Centred, a picture is read only as far as it shows; fitted, all of it.
+find "$work/corpus" -type f | sort | sed 's/$/\tcentred/; p; s/\tcentred$/\tfitted/' |
+  tr '\n\t' '\0\0' | xargs -0 -n 2 -P "$jobs" bash -c 'run_one "$0" "$1"' > "$work/costs.unsorted"
 # The status is 124 when the limit ran out (137 when it had to be killed); time adds
 # its own line "Command terminated by signal" to the stats, so only the
 # figures line is kept above.
@@ -49,10 +52,10 @@ sort -t $'\t' -k3,3gr "$work/costs.unsorted" > "$work/costs.tsv"
 rm -f "$work/costs.unsorted"
 
 count=$(wc -l < "$work/costs.tsv")
-echo "run-hostile: $count files, limit ${limit}s each, $jobs at a time; slowest:"
-printf '  %-60s %6s %8s %10s\n' file status seconds "peak KB"
+echo "run-hostile: $count runs, limit ${limit}s each, $jobs at a time; slowest:"
+printf '  %-70s %6s %8s %10s\n' run status seconds "peak KB"
 head -n 10 "$work/costs.tsv" | while IFS=$'\t' read -r name status seconds peak; do
-  printf '  %-60s %6s %8s %10s\n' "$name" "$status" "$seconds" "$peak"
+  printf '  %-70s %6s %8s %10s\n' "$name" "$status" "$seconds" "$peak"
 done
 
 bad=$(awk -F'\t' '$2 != 0 && $2 != 1' "$work/costs.tsv")
@@ -61,4 +64,4 @@ if [ -n "$bad" ]; then
   echo "$bad" >&2
   exit 1
 fi
-echo "run-hostile: every file finished within ${limit}s"
+echo "run-hostile: every run finished within ${limit}s"

@@ -121,6 +121,9 @@ ResultCode StartGuarded(CJpegReader* reader) {
             refusal = resNoMemory;
         } else if (blocks > reader->maxBlocks) {
             refusal = resNoMemory;  // more than the file could fill
+        } else if (static_cast<uint64_t>(decompressor->image_width) * decompressor->image_height >
+                   reader->maxPixels) {
+            refusal = resNoMemory;  // more than any caller takes
         }
         reader->scanGuard.multiScan = coefficientBytes > 0;
         reader->scanGuard.maxWork = Allowance(reader->freeWork, kJpegWorkPerBlock, blocks);

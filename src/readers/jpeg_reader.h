@@ -26,6 +26,9 @@ constexpr int kJpegMaxScans = 1000;
 // the ceiling, before anything is allocated or decoded.
 constexpr uint64_t kJpegBlocksPerByte = 8;
 constexpr uint64_t kJpegFreeBlocks = uint64_t{1} << 17;
+// Largest picture any caller takes (1 GiB of 32-bit pixels, 16384 x 16384):
+// a bigger frame is refused with 9 before its scans are decoded.
+constexpr uint64_t kJpegMaxPixels = uint64_t{1} << 28;
 // Multi-scan files decode every scan into the coefficient buffer, so their
 // work is the scans times their blocks. A Huffman-coded block costs about
 // the same in any scan, full or empty; an arithmetic-coded one costs more
@@ -117,6 +120,7 @@ public:
     // What any file is allowed, whatever its size and frame.
     uint64_t freeBlocks = kJpegFreeBlocks;
     uint64_t freeWork = kJpegFreeWork;
+    uint64_t maxPixels = kJpegMaxPixels;
     uint64_t maxBlocks = 0;
     // The file's size in bytes when ReadHeader ran (0 when it could not be
     // had: only the free allowances apply then).

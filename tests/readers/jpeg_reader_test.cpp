@@ -407,6 +407,9 @@ TEST_F(JpegReaderTest, FramesClaimingMoreThanTheFileCanHoldAreRefused) {
         {"sequential colour claiming 8192 x 8192", WithFrameSize(baseline, 8192, 8192), resNoMemory},
         {"sequential colour claiming 65500 x 16", WithFrameSize(baseline, 65500, 16), resOK},
         {"sequential colour claiming 65500 x 300", WithFrameSize(baseline, 65500, 300), resNoMemory},
+        // Within what 1 MB can hold, but more than any caller takes.
+        {"23000 x 23000 grey in 1 MB", PaddedTo(WithFrameSize(gray, 23000, 23000), 1 << 20), resNoMemory},
+        {"8192 x 8192 grey in 128 KB", PaddedTo(WithFrameSize(gray, 8192, 8192), 1 << 17), resOK},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -125,6 +125,15 @@ void AddJpegPaddedAndPhoto(std::vector<HostileFile>& files) {
                 Add(files, stem + "-last5000.jpg", PaddedTo(WithEmptyScans(lying, last, 5000), padding));
             }
         }
+        // Just within the allowances: the most a file of 1 MB may ask for,
+        // scans that are then decoded, and a frame at the storage ceiling.
+        for (auto claim : {std::make_pair(16000, 16000), std::make_pair(23000, 23000)}) {
+            const uint16_t w = static_cast<uint16_t>(claim.first), h = static_cast<uint16_t>(claim.second);
+            for (int extra : {4, 10}) {
+                Add(files, std::string(base->name) + "-padded1024k-" + Size(w, h) + "-last" + std::to_string(extra) + ".jpg",
+                    PaddedTo(WithEmptyScans(WithFrameSize(small, w, h), last, extra), size_t{1} << 20));
+            }
+        }
         // More scans than anything allows.
         Add(files, std::string(base->name) + "-1024x1024-last5000.jpg",
             WithEmptyScans(WithFrameSize(small, 1024, 1024), last, 5000));
@@ -142,6 +151,14 @@ void AddJpegPaddedAndPhoto(std::vector<HostileFile>& files) {
     std::vector<uint8_t> baseline = EncodeJpeg(MakeColourfulRgb(256, 192), 256, 192, JpegKind::Rgb,
                                                Options(false, false));
     Add(files, "photo-seq-256x192-as-16000x16000.jpg", WithFrameSize(baseline, 16000, 16000));
+    // Single-scan files of 1 MB claiming what that allows: every row is
+    // decoded.
+    std::vector<uint8_t> grey = EncodeJpeg(MakeSolid(16, 16, JpegKind::Gray, {60}), 16, 16, JpegKind::Gray,
+                                           Options(false, false));
+    Add(files, "seq-gray-padded1024k-16384x16384.jpg", PaddedTo(WithFrameSize(grey, 16384, 16384), size_t{1} << 20));
+    Add(files, "seq-rgb-padded1024k-16384x16384.jpg",
+        PaddedTo(WithFrameSize(baseline, 16384, 16384), size_t{1} << 20));
+    Add(files, "seq-gray-padded4096k-23000x23000.jpg", PaddedTo(WithFrameSize(grey, 23000, 23000), size_t{4} << 20));
     Add(files, "photo-seq-256x192-as-4096x4096.jpg", WithFrameSize(baseline, 4096, 4096));
 }
 
