@@ -59,6 +59,9 @@ public:
     virtual void FlushDrawing() = 0;
     virtual Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) = 0;
     virtual void DeleteBitmap(Bitmap bitmap) = 0;
+    virtual bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) = 0;
+    virtual bool RenderText(const std::string& text, int32_t pixelHeight, uint32_t colour, uint8_t* pixels,
+                            int32_t width, int32_t height, int32_t stride, int32_t x, int32_t y) = 0;
     virtual Menu CreateMenuBar(const std::vector<MenuColumn>& columns) = 0;
     virtual Menu CreatePopupMenu(const std::vector<MenuItem>& items) = 0;
     virtual void DestroyMenu(Menu menu) = 0;

@@ -104,6 +104,8 @@ int DrawRows(DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t
 void FlushDrawing() { Current().FlushDrawing(); }
 Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) { return Current().CreateBitmap32(width, height, bits); }
 void DeleteBitmap(Bitmap bitmap) { Current().DeleteBitmap(bitmap); }
+bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) { return Current().MeasureText(text, pixelHeight, width, height); }
+bool RenderText(const std::string& text, int32_t pixelHeight, uint32_t colour, uint8_t* pixels, int32_t width, int32_t height, int32_t stride, int32_t x, int32_t y) { return Current().RenderText(text, pixelHeight, colour, pixels, width, height, stride, x, y); }
 Menu CreateMenuBar(const std::vector<MenuColumn>& columns) { return Current().CreateMenuBar(columns); }
 Menu CreatePopupMenu(const std::vector<MenuItem>& items) { return Current().CreatePopupMenu(items); }
 void DestroyMenu(Menu menu) { Current().DestroyMenu(menu); }

@@ -149,6 +149,18 @@ void FlushDrawing();
 Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits);
 void DeleteBitmap(Bitmap bitmap);
 
+// ---- Text ------------------------------------------------------------------
+// One line of text (UTF-8) in the program's font, set `pixelHeight` pixels
+// high. MeasureText gives the line's width and height in pixels; false when
+// there is no font. RenderText draws the line in `colour` (0x00RRGGBB),
+// smoothed onto the pixels already there, in a width x height buffer of
+// 32-bit pixels (bytes B, G, R, X; rows top-down, `stride` bytes apart) with
+// the line's top-left at (x, y); nothing outside the buffer changes. Both
+// need no window and work on any pixels, a screen image's included.
+bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height);
+bool RenderText(const std::string& text, int32_t pixelHeight, uint32_t colour, uint8_t* pixels,
+                int32_t width, int32_t height, int32_t stride, int32_t x, int32_t y);
+
 // ---- Menus and accelerators -----------------------------------------------
 struct MenuItem {
     uint32_t id = 0;        // 0 with empty text: separator

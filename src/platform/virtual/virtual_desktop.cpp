@@ -803,6 +803,7 @@ void VirtualDesktop::ClearLogs() {
     saveDialogs_.clear();
     cursorChanges_.clear();
     openedAddresses_.clear();
+    texts_.clear();
 }
 
 // ---- Program file ----------------------------------------------------------------

@@ -265,6 +265,16 @@ public:
     size_t PostedCount() const { return posted_.size(); }
     int LiveBitmaps() const { return static_cast<int>(bitmaps_.size()); }
     int FlushCount() const { return flushCount_; }
+    struct TextRecord {
+        std::string text;
+        int32_t pixelHeight = 0;
+        uint32_t colour = 0;
+        int32_t x = 0, y = 0;            // the line's top-left in the buffer
+        int32_t width = 0, height = 0;   // the buffer's size
+    };
+    const std::vector<TextRecord>& Texts() const { return texts_; }
+    // Without a font the text operations fail, as on a desktop with none.
+    void SetFontAvailable(bool available) { fontAvailable_ = available; }
     CursorKind Cursor() const { return cursor_; }
 
     const std::vector<DrawRecord>& Draws() const { return draws_; }
@@ -310,6 +320,11 @@ public:
     void FlushDrawing() override { ++flushCount_; }
     Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) override;
     void DeleteBitmap(Bitmap bitmap) override;
+    // Text: a box per character, cells 3/5 of the pixel height wide and the
+    // pixel height high (virtual_text.cpp).
+    bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) override;
+    bool RenderText(const std::string& text, int32_t pixelHeight, uint32_t colour, uint8_t* pixels,
+                    int32_t width, int32_t height, int32_t stride, int32_t x, int32_t y) override;
     Menu CreateMenuBar(const std::vector<MenuColumn>& columns) override;
     Menu CreatePopupMenu(const std::vector<MenuItem>& items) override;
     void DestroyMenu(Menu menu) override;
@@ -462,6 +477,8 @@ private:
     int shortDrawRows_ = 0;
     int failBitmaps_ = 0;
     int flushCount_ = 0;
+    std::vector<TextRecord> texts_;
+    bool fontAvailable_ = true;
     CursorKind cursor_ = CursorKind::Arrow;
 
     std::string programPath_;
