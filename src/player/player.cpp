@@ -157,11 +157,14 @@ ResultCode CPlayer::Start(plat::Window main) {
 ResultCode CPlayer::ComposeSlide(int32_t index) {
     const CFileSp& file = imageList->At(static_cast<uint32_t>(index));
     ResultCode result = resOK;
-    if (prefetcher != nullptr &&
-        prefetcher->Take(index, file, prefs.upScaleSmall != 0, screenImage, &result)) {
-        return result;
+    if (prefetcher == nullptr ||
+        !prefetcher->Take(index, file, prefs.upScaleSmall != 0, screenImage, &result)) {
+        result = ShowImage(screenImage, file);
     }
-    return ShowImage(screenImage, file);
+    if (result == resOK) {
+        DrawFileName(file);
+    }
+    return result;
 }
 
 void CPlayer::PrepareNextSlide() {

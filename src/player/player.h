@@ -78,6 +78,11 @@ public:
     // Has the slide after shownIndex composed ahead, when it is one the
     // timer can show next and a JPEG or BMP; otherwise drops what was.
     void PrepareNextSlide();
+    // With "Show file names", draws the file's name onto the composed screen
+    // image (not for embedded pictures, whose files are temporary copies with
+    // names of no meaning). On the message-loop thread: it uses the platform
+    // layer's text operation.
+    void DrawFileName(const CFileSp& fileSp);
 
     // Microseconds between rows of a reveal of `rows` rows over `seconds`:
     // seconds / rows x 1,000,000 truncated (2.0 s over 768 rows: 2604). A
