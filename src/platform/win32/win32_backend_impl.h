@@ -72,6 +72,9 @@ public:
     void FlushDrawing() override;
     plat::Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) override;
     void DeleteBitmap(plat::Bitmap bitmap) override;
+    bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) override;
+    bool RenderText(const std::string& text, int32_t pixelHeight, uint32_t colour, uint8_t* pixels,
+                    int32_t width, int32_t height, int32_t stride, int32_t x, int32_t y) override;
     plat::Menu CreateMenuBar(const std::vector<plat::MenuColumn>& columns) override;
     plat::Menu CreatePopupMenu(const std::vector<plat::MenuItem>& items) override;
     void DestroyMenu(plat::Menu menu) override;
