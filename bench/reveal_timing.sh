@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# How the row-by-row reveal keeps time under a private Xvfb: for each run the
-# player shows two 1024 x 768 pictures with the default settings (5 s a
-# picture, a 2.0 s reveal), and a small preloaded library (built here from
-# the C source below) notes the monotonic time and the process's CPU time at
-# every image put the Qt backend sends to the X server. The rows of the
-# second picture's reveal are the 768 one-row puts; from them:
+# How the slide changes keep time under a private Xvfb, with the default
+# settings (5 s a picture, a 2.0 s reveal of 768 rows). A small preloaded
+# library (built here from the C source below) notes the monotonic time and
+# the process's CPU time at every image put the Qt backend sends to the X
+# server, and every wake-up of the main thread's event loop. A reveal is a
+# run of 768 one-row puts.
+#
+# Part 1, two 1024 x 768 BMPs, the second picture's reveal:
 #   first to last   time from the first row's put to the last row's;
 #   late            how far each row came after its time, taking the
-#                   schedule from the least late row (rows i are due
-#                   i row delays after row 0);
+#                   schedule from the least late row (row i is due i row
+#                   delays after row 0);
 #   CPU             process CPU time from the first row to the last, as a
 #                   share of that time.
+# Part 2, four 6000 x 4000 JPEGs (shown centred): for each slide change,
+# the time from the event loop's wake-up for the timer message to the
+# reveal's first row (which itself waits one row delay, 2.6 ms).
 #
 #   bash bench/reveal_timing.sh [build-dir] [runs]
 set -euo pipefail
@@ -36,9 +41,17 @@ cat >"$work/put_trace.c" <<'CSRC'
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
-/* Notes every image put: monotonic ns, process CPU ns, y and height. */
+/* Notes every image put (monotonic ns, process CPU ns, y and height) and
+   every return from poll on the main thread (y its timeout, height minus
+   the number of descriptors). The event loop waits for its timers in a
+   poll of one descriptor with a timeout; the last such return before a
+   slide's first row is the wake-up for the timer message that changed the
+   slide (xcb's own polls of its socket wait without a timeout). */
 typedef struct { long long t, cpu; int y, h; } Put;
 static Put puts_[100000];
 static int count_;
@@ -69,6 +82,15 @@ static void note(int y, int h) {
         p->y = y;
         p->h = h;
     }
+}
+
+typedef int (*poll_fn)(struct pollfd*, nfds_t, int);
+int poll(struct pollfd* fds, nfds_t n, int timeout) {
+    static poll_fn real;
+    if (!real) real = (poll_fn)dlsym(RTLD_NEXT, "poll");
+    int result = real(fds, n, timeout);
+    if (syscall(SYS_gettid) == getpid()) note(timeout, -(int)n);
+    return result;
 }
 
 typedef struct { unsigned int sequence; } cookie;
@@ -124,7 +146,7 @@ cp "$player" "$work/show/glimmerly"
 /usr/bin/convert -size 1024x768 xc:'#C02010' -type truecolor "BMP3:$work/show/a.bmp"
 /usr/bin/convert -size 1024x768 xc:'#10C020' -type truecolor "BMP3:$work/show/b.bmp"
 
-echo "2.0 s reveal of 768 rows (row delay 2604 us), $runs runs, Xvfb 1024 x 768 x 24"
+echo "Part 1: 2.0 s reveal of 768 rows (row delay 2604 us), $runs runs, Xvfb 1024 x 768 x 24"
 for run in $(seq 1 "$runs"); do
     trace="$work/trace-$run.txt"
     PUT_TRACE="$trace" LD_PRELOAD="$work/put_trace.so" "$work/show/glimmerly" &
@@ -157,4 +179,27 @@ for run in $(seq 1 "$runs"); do
             printf "run %d: first to last %.2f ms; late median %.0f us, p99 %.0f us, worst %.0f us, %d rows over 200 us; CPU %.1f ms (%.1f %%)\n",
                 run, span, lates[384], lates[760], worst, over, cpu, 100 * cpu / span
         }' "$trace"
+done
+
+echo "making four 6000 x 4000 JPEGs..."
+mkdir -p "$work/big"
+cp "$player" "$work/big/glimmerly"
+/usr/bin/convert -seed 7 -size 1500x1000 plasma:'#C02010-#2010C0' -resize '6000x4000!' \
+    -attenuate 0.2 +noise Uniform -quality 90 "$work/big/1.jpg"
+for i in 2 3 4; do cp "$work/big/1.jpg" "$work/big/$i.jpg"; done
+echo "Part 2: tick to first revealed row, 6000 x 4000 JPEGs at 5 s a slide, $runs runs"
+for run in $(seq 1 "$runs"); do
+    trace="$work/big-trace-$run.txt"
+    # Three slide changes, at 5, 10 and 15 s; the show ends by itself at 20.
+    PUT_TRACE="$trace" LD_PRELOAD="$work/put_trace.so" "$work/big/glimmerly" &
+    pid=$!
+    for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    awk -v run="$run" '
+        BEGIN { wake = 0; n = 0; out = "" }
+        $4 == -1 && $3 > 0 { wake = $1; next }
+        $4 < 0 { next }
+        $4 == 1 && $3 == 0 { out = out sprintf(" %.2f", ($1 - wake) / 1e6); n++ }
+        END { printf "run %d: %d slide changes, ms from wake-up to first row:%s\n", run, n, out }' "$trace"
 done
