@@ -8,12 +8,9 @@ namespace {
 
 // Before any sleep has been seen: about what a loaded desktop adds.
 constexpr uint32_t kFirstLeadMicros = 300;
-// Kept above the typical overshoot, so that most wake-ups come before the
+// Kept above the usual overshoot, so that most wake-ups come before the
 // row's time.
-constexpr uint32_t kLeadSpareMicros = 40;
-// The lead follows the fourth-largest overshoot of the recent sleeps: a rare
-// stall of milliseconds does not turn the following rows into busy waits.
-constexpr int kIgnoredLatest = 3;
+constexpr uint32_t kLeadSpareMicros = 50;
 
 }  // namespace
 
@@ -22,13 +19,13 @@ CRevealPacer::CRevealPacer() { startMicros = plat::MicroClock(); }
 uint32_t CRevealPacer::Elapsed() const { return plat::MicroClock() - startMicros; }
 
 void CRevealPacer::WaitUntil(uint32_t offsetMicros) {
+    const uint32_t lead = Lead();
     for (;;) {
         const uint32_t elapsed = Elapsed();
         if (elapsed >= offsetMicros) {
             return;
         }
         const uint32_t remaining = offsetMicros - elapsed;
-        const uint32_t lead = Lead();
         if (remaining <= lead) {
             continue;  // the last stretch: poll
         }
@@ -52,7 +49,10 @@ uint32_t CRevealPacer::Lead() const {
     }
     uint32_t sorted[kHistory];
     std::copy(overshoots, overshoots + count, sorted);
-    const int rank = std::max(0, count - 1 - kIgnoredLatest);
+    // The upper quartile of the recent overshoots: the stalls of a busy
+    // machine (milliseconds, now and then) do not turn the rows after them
+    // into busy waits.
+    const int rank = count * 3 / 4;
     std::nth_element(sorted, sorted + rank, sorted + count);
     return std::clamp(sorted[rank] + kLeadSpareMicros, kMinLeadMicros, kMaxLeadMicros);
 }

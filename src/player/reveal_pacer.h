@@ -23,8 +23,8 @@ public:
     uint32_t startMicros = 0;
 
     // Bounds of the early wake-up, microseconds.
-    static constexpr uint32_t kMinLeadMicros = 60;
-    static constexpr uint32_t kMaxLeadMicros = 2000;
+    static constexpr uint32_t kMinLeadMicros = 50;
+    static constexpr uint32_t kMaxLeadMicros = 500;
 
 private:
     uint32_t Elapsed() const;
