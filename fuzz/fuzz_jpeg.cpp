@@ -1,7 +1,8 @@
 // Runs CJpegReader over arbitrary files the way the show does: header, an
 // image of the reported size, every row, then the end of the stream. A
-// header-only pass and banded reads (band size from the input's length)
-// get their share.
+// header-only pass, banded reads (band size from the input's length) and
+// the centred slide's crop of the middle columns with the rows above it
+// passed over get their share.
 
 #include <cstdint>
 
@@ -62,6 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CImNavigator navigator(&image);
     if (!navigator.IsUsable()) {
         return 0;
+    }
+    if (size % 5 == 2) {
+        int32_t left = reader.width / 3;
+        int32_t columns = reader.width / 3 > 0 ? reader.width / 3 : 1;
+        (void)reader.CropColumns(left, columns);
+        (void)reader.SkipRows(reader.height / 3);
     }
     while (reader.rowsDone < reader.height) {
         if (reader.ReadRows(navigator.RowAt(reader.rowsDone), navigator.rowBytes) != resOK) {

@@ -16,9 +16,8 @@
 #include "platform/qt/qt_backend.h"
 #include "player/player.h"
 #include "png_encoder.h"
-#include "readers/bmp_reader.h"
+#include "player/slide_composer.h"
 #include "readers/importer.h"
-#include "readers/jpeg_reader.h"
 #include "tool_command.h"
 
 namespace {
@@ -81,13 +80,26 @@ bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(file) == 0 && wrote;
 }
 
-std::vector<uint8_t> EncodePpm(const CImage& image) {
+// Binary PPM, a row at a time.
+bool WritePpm(const std::string& path, const CImage& image) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
     const std::string header = "P6\n" + std::to_string(image.width) + " " +
                                std::to_string(image.height) + "\n255\n";
-    std::vector<uint8_t> bytes(header.begin(), header.end());
-    const std::vector<uint8_t> rgb = RgbRows(image);
-    bytes.insert(bytes.end(), rgb.begin(), rgb.end());
-    return bytes;
+    bool wrote = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * 3);
+    for (int32_t y = 0; wrote && y < image.height; ++y) {
+        const uint8_t* row = image.data + static_cast<size_t>(y) * image.rowBytes;
+        for (int32_t x = 0; x < image.width; ++x) {
+            rgb[x * 3 + 0] = row[x * 4 + 2];
+            rgb[x * 3 + 1] = row[x * 4 + 1];
+            rgb[x * 3 + 2] = row[x * 4 + 0];
+        }
+        wrote = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    }
+    return std::fclose(file) == 0 && wrote;
 }
 
 std::vector<uint8_t> EncodeScreenPng(const CImage& image) {
@@ -105,6 +117,37 @@ ToolCommand gCompose("compose", "[--fit] --screen WxH INPUT OUTPUT",
                      RunCompose);
 
 int Usage() { return ToolUsageError(gCompose); }
+
+// Other types go through the importer as the player shows them, which needs
+// the platform backend (no display). `status` is set when the tool ends
+// here with a message of its own.
+ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* status) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char qtName[] = "glimmerly-tool";
+    static char* qtArgv[] = {qtName, nullptr};
+    std::unique_ptr<plat::Backend> backend = CreateQtBackend(qtArgc, qtArgv);
+    if (backend == nullptr) {
+        std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
+        *status = 1;
+        return resFailed;
+    }
+    StartQuickTime();
+    ResultCode result = resOK;
+    if (!IsQuickTimeAvailable()) {
+        // The player would put up a message box here; a tool just says so.
+        std::fprintf(stderr, "glimmerly-tool compose: unable to load the image: %s\n",
+                     input.GetBaseName().c_str());
+        *status = 1;
+        result = resFailed;
+    } else {
+        CPlayer player;
+        player.prefs.upScaleSmall = fit ? 1 : 0;
+        result = player.ShowImage(&screen, input);
+    }
+    StopQuickTime();
+    return result;
+}
 
 int RunCompose(const std::vector<std::string>& args) {
     bool fit = false;
@@ -132,52 +175,38 @@ int RunCompose(const std::vector<std::string>& args) {
         return 2;
     }
 
-    // Nothing is ever shown: the importer and the cursor calls need a
-    // backend, not a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char qtName[] = "glimmerly-tool";
-    static char* qtArgv[] = {qtName, nullptr};
-    std::unique_ptr<plat::Backend> backend = CreateQtBackend(qtArgc, qtArgv);
-    if (backend == nullptr) {
-        std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
+    CFileSp input;
+    if (input.Set(files[0].c_str()) != resOK) {
+        std::fprintf(stderr, "glimmerly-tool compose: cannot name %s\n", files[0].c_str());
         return 1;
     }
-    StartQuickTime();
-
-    int status = 0;
-    {
-        CFileSp input;
-        if (input.Set(files[0].c_str()) != resOK) {
-            std::fprintf(stderr, "glimmerly-tool compose: cannot name %s\n", files[0].c_str());
-            status = 1;
-        } else if (!CJpegReader::IsJpegFile(input) && !CBmpReader::IsBmpFile(input) &&
-                   !IsQuickTimeAvailable()) {
-            // The player would put up a message box here; a tool just says so.
-            std::fprintf(stderr, "glimmerly-tool compose: unable to load the image: %s\n",
-                         input.GetBaseName().c_str());
-            status = 1;
+    CImage screen{CImCreation(width, height)};
+    ResultCode result = screen.valid ? resOK : resNoMemory;
+    if (result == resOK) {
+        screen.Fill(kImBlack);
+        if (CSlideComposer::Handles(input)) {
+            // The player's own readers need no platform backend: the same
+            // composing as a slide's, without the start of a toolkit.
+            CSlideComposer composer;
+            result = composer.Compose(screen, input, fit);
         } else {
-            CImage screen{CImCreation(width, height)};
-            CPlayer player;
-            player.prefs.upScaleSmall = fit ? 1 : 0;
-            ResultCode result = screen.valid ? resOK : resNoMemory;
-            if (result == resOK) {
-                screen.Fill(kImBlack);
-                result = player.ShowImage(&screen, input);
-            }
-            if (result != resOK) {
-                std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n",
-                             files[0].c_str(), static_cast<int>(result));
-                status = 1;
-            } else if (!WriteAll(output, png ? EncodeScreenPng(screen) : EncodePpm(screen))) {
-                std::fprintf(stderr, "glimmerly-tool compose: cannot write %s\n", output.c_str());
-                status = 1;
+            int status = 0;
+            result = ComposeImported(screen, input, fit, &status);
+            if (status != 0) {
+                return status;
             }
         }
     }
-    StopQuickTime();
-    return status;
+    if (result != resOK) {
+        std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n", files[0].c_str(),
+                     static_cast<int>(result));
+        return 1;
+    }
+    if (!(png ? WriteAll(output, EncodeScreenPng(screen)) : WritePpm(output, screen))) {
+        std::fprintf(stderr, "glimmerly-tool compose: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace

@@ -18,12 +18,18 @@ int32_t CJpegRowSource::Read(uint8_t* destination, int32_t stride, int32_t count
     return count;
 }
 
-bool CJpegRowSource::Skip(int32_t count, uint8_t* scratch) {
-    // Decoded into the scratch row and dropped.
-    for (int32_t i = 0; i < count; ++i) {
-        if (Read(scratch, reader.width * 4, 1) != 1) {
-            return false;
-        }
+void CJpegRowSource::LimitColumns(int32_t& left, int32_t& count) {
+    if (stopped || reader.CropColumns(left, count) != resOK) {
+        // Refused (or the decoder failed): whole rows, and a failure shows
+        // at the next read.
+        left = reader.firstColumn;
+        count = reader.rowColumns;
+    }
+}
+
+bool CJpegRowSource::Skip(int32_t count, uint8_t*) {
+    if (!stopped && count > 0 && reader.SkipRows(count) != resOK) {
+        stopped = true;
     }
     return !stopped;
 }

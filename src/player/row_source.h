@@ -41,7 +41,10 @@ public:
     ResultCode ReadHeader() override;
     int32_t Width() const override { return reader.width; }
     int32_t Height() const override { return reader.height; }
+    // libjpeg's own cropping, widened where its edge pixels would differ.
+    void LimitColumns(int32_t& left, int32_t& count) override;
     int32_t Read(uint8_t* destination, int32_t stride, int32_t count) override;
+    // Rows passed over are not turned into pixels.
     bool Skip(int32_t count, uint8_t* scratch) override;
 
     CJpegReader reader;

@@ -155,7 +155,7 @@ ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t 
         return FailureCode(reader);
     }
     uint8_t* line = reader->scanlineBuffer->data;
-    size_t rowBytes = static_cast<size_t>(reader->width) * 4;
+    size_t rowBytes = static_cast<size_t>(reader->rowColumns) * 4;
     CJpegRowConverter convert = JpegRowConverterFor(reader->components);
     if (convert == nullptr) {
         return resBadState;
@@ -166,11 +166,36 @@ ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t 
             return resBadImage;  // only a suspending source could get here
         }
         uint8_t* target = destination + static_cast<intptr_t>(i) * stride;
-        convert(line, target, reader->width);
+        convert(line, target, reader->rowColumns);
         if (i + 1 < count) {
             PrefetchForWriting(target + stride, rowBytes);
         }
     }
+    return resOK;
+}
+
+ResultCode SkipGuarded(CJpegReader* reader, int32_t count) {
+    j_decompress_ptr decompressor = &reader->decompressor;
+    if (setjmp(reader->errorManager.recoveryPoint) != 0) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return FailureCode(reader);
+    }
+    if (jpeg_skip_scanlines(decompressor, static_cast<JDIMENSION>(count)) !=
+        static_cast<JDIMENSION>(count)) {
+        return resBadImage;  // only a suspending source could get here
+    }
+    return resOK;
+}
+
+ResultCode CropGuarded(CJpegReader* reader, JDIMENSION* left, JDIMENSION* columns) {
+    j_decompress_ptr decompressor = &reader->decompressor;
+    if (setjmp(reader->errorManager.recoveryPoint) != 0) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return FailureCode(reader);
+    }
+    jpeg_crop_scanline(decompressor, left, columns);
     return resOK;
 }
 
@@ -277,6 +302,8 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
     if (rowsPerBand == 0) {
         rowsPerBand = height;
     }
+    firstColumn = 0;
+    rowColumns = width;
     headerRead = true;
     return resOK;
 }
@@ -287,7 +314,7 @@ ResultCode CJpegReader::ReadRows(uint8_t* destination, int32_t stride) {
     }
     if (!headerRead || !decompressorLive || scanlineBuffer == nullptr || rowsDone >= height ||
         destination == nullptr || rowsPerBand <= 0 ||
-        static_cast<int64_t>(stride) < static_cast<int64_t>(width) * 4) {
+        static_cast<int64_t>(stride) < static_cast<int64_t>(rowColumns) * 4) {
         return resBadState;
     }
     int32_t count = rowsPerBand;
@@ -302,6 +329,56 @@ ResultCode CJpegReader::ReadRows(uint8_t* destination, int32_t stride) {
         return result;
     }
     rowsDone += count;
+    return resOK;
+}
+
+ResultCode CJpegReader::SkipRows(int32_t count) {
+    if (headerOnly || !headerRead || !decompressorLive || rowsDone >= height) {
+        return resBadState;
+    }
+    if (count <= 0) {
+        return resOK;
+    }
+    if (count > height - rowsDone) {
+        count = height - rowsDone;
+    }
+    ResultCode result = SkipGuarded(this, count);
+    if (result != resOK) {
+        delete scanlineBuffer;
+        scanlineBuffer = nullptr;
+        return result;
+    }
+    rowsDone += count;
+    return resOK;
+}
+
+ResultCode CJpegReader::CropColumns(int32_t& left, int32_t& columns) {
+    if (headerOnly || !headerRead || !decompressorLive || rowsDone != 0 ||
+        decompressor.output_scanline != 0 || left < 0 || columns <= 0 || left > width - columns) {
+        return resBadState;
+    }
+    // One column group (an iMCU: 8 pixels times the largest horizontal
+    // sampling factor) more on each side than asked.
+    const int32_t group = decompressor.max_h_samp_factor * DCTSIZE;
+    const int32_t wideLeft = left > group ? left - group : 0;
+    const int32_t wideRight = width - (left + columns) > group ? left + columns + group : width;
+    if (wideLeft == 0 && wideRight == width) {
+        left = 0;
+        columns = width;
+        return resOK;
+    }
+    JDIMENSION cropLeft = static_cast<JDIMENSION>(wideLeft);
+    JDIMENSION cropColumns = static_cast<JDIMENSION>(wideRight - wideLeft);
+    ResultCode result = CropGuarded(this, &cropLeft, &cropColumns);
+    if (result != resOK) {
+        delete scanlineBuffer;
+        scanlineBuffer = nullptr;
+        return result;
+    }
+    firstColumn = static_cast<int32_t>(cropLeft);
+    rowColumns = static_cast<int32_t>(cropColumns);
+    left = firstColumn;
+    columns = rowColumns;
     return resOK;
 }
 

@@ -86,9 +86,24 @@ public:
     virtual ResultCode ReadHeader(bool headerOnly);                   // slot 12
     // Converts the next rowsPerBand rows (fewer at the end); `destination`
     // is the band's top row, `stride` the bytes between rows, at least
-    // width x 4. 0 and nothing written in header-only mode; 15 before a
+    // rowColumns x 4. 0 and nothing written in header-only mode; 15 before a
     // good header, after the last row, or for unusable arguments.
     virtual ResultCode ReadRows(uint8_t* destination, int32_t stride);  // slot 13
+
+    // Passes over the next `count` rows (cut to those left) without turning
+    // them into pixels: the decoder still reads their data, but does none
+    // of the rest of the work. 0, 15 as for ReadRows, or the codes of a
+    // fatal decoder error (the decoder is then gone).
+    ResultCode SkipRows(int32_t count);
+    // Before the first row: asks for only `columns` columns from `left` on.
+    // The decoder works in whole column groups and, with horizontally
+    // subsampled colour, makes the pixels at the edge of a crop from
+    // different neighbours than a whole row would, so the crop is widened
+    // by one group on each side; rows then come exactly as they would in
+    // the whole picture. On return left and columns name the columns every
+    // row holds (a superset of those asked). 0, 15 after a row was read or
+    // for columns outside the picture, or a fatal decoder error's code.
+    ResultCode CropColumns(int32_t& left, int32_t& columns);
 
     // Ends the decoder now: finishes the stream when every row was read,
     // otherwise drops it. 0, or 2 when the library failed while ending (it
@@ -109,6 +124,9 @@ public:
     int32_t rowsPerBand = 0;
     bool headerRead = false;
     int32_t rowsDone = 0;
+    // The columns each row holds: all width of them unless cropped.
+    int32_t firstColumn = 0;
+    int32_t rowColumns = 0;
     // ReadHeader has run (it runs once, whatever its outcome).
     bool headerTried = false;
 

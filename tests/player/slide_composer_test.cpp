@@ -32,13 +32,19 @@ uint32_t Noise(uint32_t& state) {
     return state ^ (state >> 15);
 }
 
-enum class Kind { Jpeg420, JpegProgressive444, JpegGrayRestarts, JpegCut, Bmp24, Bmp32, Bmp8, Bmp1, Bmp16, BmpCut };
+enum class Kind {
+    Jpeg420, JpegProgressive444, JpegGrayRestarts, Jpeg422, Jpeg440Arithmetic, Jpeg411Progressive,
+    JpegCut, Bmp24, Bmp32, Bmp8, Bmp1, Bmp16, BmpCut,
+};
 
 const char* Name(Kind kind) {
     switch (kind) {
         case Kind::Jpeg420: return "JPEG 4:2:0";
         case Kind::JpegProgressive444: return "progressive JPEG 4:4:4";
         case Kind::JpegGrayRestarts: return "grayscale JPEG with restarts";
+        case Kind::Jpeg422: return "JPEG 4:2:2";
+        case Kind::Jpeg440Arithmetic: return "arithmetic-coded JPEG 4:4:0";
+        case Kind::Jpeg411Progressive: return "progressive JPEG 4:1:1";
         case Kind::JpegCut: return "JPEG cut short";
         case Kind::Bmp24: return "24-bit BMP";
         case Kind::Bmp32: return "32-bit BMP";
@@ -52,7 +58,9 @@ const char* Name(Kind kind) {
 
 bool IsJpeg(Kind kind) {
     return kind == Kind::Jpeg420 || kind == Kind::JpegProgressive444 ||
-           kind == Kind::JpegGrayRestarts || kind == Kind::JpegCut;
+           kind == Kind::JpegGrayRestarts || kind == Kind::Jpeg422 ||
+           kind == Kind::Jpeg440Arithmetic || kind == Kind::Jpeg411Progressive ||
+           kind == Kind::JpegCut;
 }
 
 std::vector<uint8_t> MakeFile(Kind kind, Size size, uint32_t seed) {
@@ -64,6 +72,20 @@ std::vector<uint8_t> MakeFile(Kind kind, Size size, uint32_t seed) {
         if (kind == Kind::JpegProgressive444) {
             options.progressive = true;
             options.fullChroma = true;
+        }
+        if (kind == Kind::Jpeg422) {
+            options.lumaH = 2;
+            options.lumaV = 1;
+        }
+        if (kind == Kind::Jpeg440Arithmetic) {
+            options.lumaH = 1;
+            options.lumaV = 2;
+            options.arithmetic = true;
+        }
+        if (kind == Kind::Jpeg411Progressive) {
+            options.lumaH = 4;
+            options.lumaV = 1;
+            options.progressive = true;
         }
         if (kind == Kind::JpegGrayRestarts) {
             std::vector<uint8_t> gray(static_cast<size_t>(w) * h);
@@ -138,9 +160,10 @@ TEST_F(SlideComposerTest, ComposesExactlyAsTheWholePictureForEverySizeSettingAnd
         {63, 47},  {65, 49},  {150, 20}, {20, 150}, {128, 96},  {192, 144}, {331, 217},
         {257, 129}, {97, 480}, {1100, 900},
     };
-    const Kind kinds[] = {Kind::Bmp32,   Kind::Jpeg420, Kind::JpegProgressive444, Kind::Bmp24,
-                          Kind::JpegGrayRestarts, Kind::Bmp8, Kind::JpegCut, Kind::Bmp1,
-                          Kind::Bmp16,   Kind::BmpCut};
+    const Kind kinds[] = {Kind::Bmp32,   Kind::Jpeg420,          Kind::JpegProgressive444,
+                          Kind::Bmp24,   Kind::JpegGrayRestarts, Kind::Jpeg422,
+                          Kind::Bmp8,    Kind::Jpeg440Arithmetic, Kind::JpegCut,
+                          Kind::Bmp1,    Kind::Jpeg411Progressive, Kind::Bmp16, Kind::BmpCut};
     CSlideComposer streaming;
     CSlideComposer reference;
     int compared = 0;
@@ -175,7 +198,7 @@ TEST_F(SlideComposerTest, ComposesExactlyAsTheWholePictureForEverySizeSettingAnd
             }
         }
     }
-    EXPECT_GT(compared, 17 * 9 * 5 * 2);
+    EXPECT_GT(compared, 17 * 12 * 5 * 2);
 }
 
 // Rows of a made-up picture that stop coming at row `failAt`, as a reader

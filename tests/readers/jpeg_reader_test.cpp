@@ -518,3 +518,119 @@ TEST_F(JpegReaderTest, NothingReachesStandardErrorFromADamagedFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows after a skip and columns of a crop are exactly those of the whole
+// picture, for every sampling the decoder upsamples differently.
+TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
+    struct Sampling {
+        const char* name;
+        JpegKind kind;
+        JpegOptions options;
+    };
+    JpegOptions s420, s422, s444, s411p, s440a;
+    s422.lumaH = 2;
+    s422.lumaV = 1;
+    s444.fullChroma = true;
+    s411p.lumaH = 4;
+    s411p.lumaV = 1;
+    s411p.progressive = true;
+    s440a.lumaH = 1;
+    s440a.lumaV = 2;
+    s440a.arithmetic = true;
+    const Sampling samplings[] = {{"4:2:0", JpegKind::Rgb, s420},  {"4:2:2", JpegKind::Rgb, s422},
+                                  {"4:4:4", JpegKind::Rgb, s444},  {"4:1:1 progressive", JpegKind::Rgb, s411p},
+                                  {"4:4:0 arithmetic", JpegKind::Rgb, s440a}, {"grey", JpegKind::Gray, s420}};
+    struct Window {
+        int32_t skip, left, columns;
+    };
+    const Window windows[] = {{0, 0, 1},   {1, 37, 50},  {16, 100, 33}, {17, 0, 200},  {63, 199, 1},
+                              {100, 5, 190}, {150, 64, 64}, {199, 150, 50}, {40, 16, 1}, {40, 15, 2}};
+    const int w = 200, h = 201;
+    for (const Sampling& sampling : samplings) {
+        std::vector<uint8_t> rgb = MakeColourfulRgb(w, h, 5);
+        std::vector<uint8_t> pixels = rgb;
+        if (sampling.kind == JpegKind::Gray) {
+            pixels.resize(static_cast<size_t>(w) * h);
+            for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgb[i * 3];
+        }
+        const std::vector<uint8_t> bytes = EncodeJpeg(pixels, w, h, sampling.kind, sampling.options);
+        ASSERT_FALSE(bytes.empty());
+        Picture whole(w, h, 0);
+        {
+            CJpegReader reader(scratch.Put("whole.jpg", bytes));
+            ASSERT_EQ(reader.ReadHeader(false), resOK);
+            ASSERT_EQ(reader.ReadRows(whole.Row(0), whole.Stride()), resOK);
+        }
+        for (const Window& window : windows) {
+            SCOPED_TRACE(::testing::Message() << sampling.name << ": skip " << window.skip << ", columns "
+                                              << window.left << " + " << window.columns);
+            CJpegReader reader(scratch.Put("part.jpg", bytes));
+            ASSERT_EQ(reader.ReadHeader(false), resOK);
+            int32_t left = window.left;
+            int32_t columns = window.columns;
+            ASSERT_EQ(reader.CropColumns(left, columns), resOK);
+            ASSERT_LE(left, window.left);
+            ASSERT_GE(left + columns, window.left + window.columns);
+            EXPECT_EQ(reader.firstColumn, left);
+            EXPECT_EQ(reader.rowColumns, columns);
+            ASSERT_EQ(reader.SkipRows(window.skip), resOK);
+            ASSERT_EQ(reader.rowsDone, window.skip);
+            reader.rowsPerBand = 1;
+            std::vector<uint32_t> row(static_cast<size_t>(columns), 0xAB000000u);
+            for (int32_t y = window.skip; y < std::min(h, window.skip + 20); ++y) {
+                ASSERT_EQ(reader.ReadRows(reinterpret_cast<uint8_t*>(row.data()), columns * 4), resOK);
+                for (int32_t x = window.left; x < window.left + window.columns; ++x) {
+                    ASSERT_EQ(row[x - left] & 0xFFFFFFu, whole.At(x, y) & 0xFFFFFFu) << x << "," << y;
+                    ASSERT_EQ(row[x - left] >> 24, 0xABu);  // the fourth byte is left alone
+                }
+            }
+        }
+    }
+}
+
+TEST_F(JpegReaderTest, CropsAndSkipsOutOfTurnGiveFifteen) {
+    const int w = 64, h = 40;
+    const std::vector<uint8_t> bytes = EncodeJpeg(MakeColourfulRgb(w, h), w, h, JpegKind::Rgb);
+    Picture picture(w, h);
+    int32_t left = 10, columns = 5;
+    {
+        CJpegReader reader(scratch.Put("a.jpg", bytes));
+        EXPECT_EQ(reader.CropColumns(left, columns), resBadState);  // before the header
+        EXPECT_EQ(reader.SkipRows(3), resBadState);
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        for (auto [l, c] : {std::pair<int32_t, int32_t>{-1, 5}, {60, 5}, {0, 0}, {0, 65}}) {
+            left = l;
+            columns = c;
+            EXPECT_EQ(reader.CropColumns(left, columns), resBadState) << l << " + " << c;
+        }
+        reader.rowsPerBand = 1;
+        ASSERT_EQ(reader.ReadRows(picture.Row(0), picture.Stride()), resOK);
+        left = 10;
+        columns = 5;
+        EXPECT_EQ(reader.CropColumns(left, columns), resBadState);  // a row is out
+        EXPECT_EQ(reader.SkipRows(0), resOK);
+        EXPECT_EQ(reader.SkipRows(1000), resOK);  // cut to the rows left
+        EXPECT_EQ(reader.rowsDone, h);
+        EXPECT_EQ(reader.SkipRows(1), resBadState);
+    }
+    {
+        // A crop that the widening makes whole leaves the rows whole.
+        CJpegReader reader(scratch.Put("b.jpg", bytes));
+        ASSERT_EQ(reader.ReadHeader(false), resOK);
+        left = 10;  // 4:2:0: groups of 16 columns, so 0 .. 66 is all of it
+        columns = 40;
+        ASSERT_EQ(reader.CropColumns(left, columns), resOK);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(columns, w);
+    }
+    CJpegReader headerOnly(scratch.Put("c.jpg", bytes));
+    ASSERT_EQ(headerOnly.ReadHeader(true), resOK);
+    left = 10;
+    columns = 5;
+    EXPECT_EQ(headerOnly.CropColumns(left, columns), resBadState);
+    EXPECT_EQ(headerOnly.SkipRows(2), resBadState);
+}
+
+}  // namespace

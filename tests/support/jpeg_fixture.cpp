@@ -51,6 +51,12 @@ bool EncodeInto(const uint8_t* pixels, int width, int height, JpegKind kind,
             info.comp_info[c].v_samp_factor = 1;
         }
     }
+    if (kind == JpegKind::Rgb && options.lumaH > 0 && options.lumaV > 0) {
+        for (int c = 0; c < 3; ++c) {
+            info.comp_info[c].h_samp_factor = c == 0 ? options.lumaH : 1;
+            info.comp_info[c].v_samp_factor = c == 0 ? options.lumaV : 1;
+        }
+    }
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     jpeg_scan_info perComponent[4];
     if (options.progressive) {

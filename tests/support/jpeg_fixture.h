@@ -25,6 +25,11 @@ struct JpegOptions {
     // Sequential, but one scan per component (not interleaved), so that the
     // decoder keeps the whole picture's coefficients as for a progressive file.
     bool scanPerComponent = false;
+    // Sampling factors of the first colour component (the others stay at
+    // 1 x 1): 4:2:2 is 2 x 1, 4:4:0 is 1 x 2, 4:1:1 is 4 x 1. 0 keeps what
+    // the settings above give.
+    int lumaH = 0;
+    int lumaV = 0;
 };
 
 // Bytes of a JPEG stream; empty when the encoder refused the input.
