@@ -134,10 +134,18 @@ bool PrefsDialogProc(plat::Window dialog, const plat::Message& message) {
 }
 
 void ShowPrefsDialog(float& timerSecondsPerImage, float& timerFadeSeconds, CPrefs& prefs) {
+    // One at a time: a second dialog would take over gPrefsControls, and the
+    // first one's OK would then read controls that are gone.
+    static bool dialogUp = false;
+    if (dialogUp) {
+        return;
+    }
+    dialogUp = true;
     gPrefsTarget = &prefs;
     if (plat::DialogBox(PrefsDialogTemplate(), gPrefsOwner, PrefsDialogProc) == -1) {
         ShowErrorMessage(gPrefsOwner, "Prefs Dialog Creation Error!");
     }
+    dialogUp = false;
     // OK, Cancel or failure: the timer runs at the record's pace from now on.
     timerSecondsPerImage = prefs.secondsPerImage;
     timerFadeSeconds = prefs.fadeSeconds;

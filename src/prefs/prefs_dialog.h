@@ -29,6 +29,7 @@ void SetPrefsDialogOwner(plat::Window owner);
 
 // Runs the dialog to its end. Whatever the outcome (OK, Cancel, or a dialog
 // that could not be created) the two times are then set from the record.
+// While a Prefs dialog is up, a second call does nothing at all.
 void ShowPrefsDialog(float& timerSecondsPerImage, float& timerFadeSeconds, CPrefs& prefs);
 
 bool PrefsDialogProc(plat::Window dialog, const plat::Message& message);

@@ -242,6 +242,40 @@ TEST_F(PlatformTest, ModalDialogLoopKeepsTimersRunningBehindIt) {
     EXPECT_EQ(desk().Dialogs()[0].result, 1);
 }
 
+TEST_F(PlatformTest, InputAndCommandsQueuedBehindADialogAreDropped) {
+    plat::Window main = MakeMain();
+    plat::Window image = MakeChild(main, 0, 0, 1024, 768);
+    plat::SetFocus(image);
+    const auto post = [](plat::Window window, plat::MsgType type, uint32_t wParam) {
+        plat::Message message;
+        message.window = window;
+        message.type = type;
+        message.wParam = wParam;
+        plat::PostMessage(message);
+    };
+    // Waiting since before the dialog (a reveal held up the loop).
+    post(main, plat::MsgType::Command, 40008);
+    post(image, plat::MsgType::KeyDown, 9);
+    post(image, plat::MsgType::LButtonDown, 0);
+    post(main, plat::MsgType::RButtonDown, 0);
+    bool pumped = false;
+    desk().QueueDialogHandler("AboutBox", [&](plat::VirtualDialog& d) {
+        d.Advance(500);
+        pumped = true;
+        d.PressEnter();
+    });
+    EXPECT_EQ(plat::DialogBox(OkTemplate("AboutBox"), main, OkOnlyProc), 1);
+    EXPECT_TRUE(pumped);
+    for (plat::MsgType type : {plat::MsgType::Command, plat::MsgType::KeyDown,
+                               plat::MsgType::LButtonDown, plat::MsgType::RButtonDown}) {
+        EXPECT_TRUE(Of(type).empty()) << static_cast<int>(type);
+    }
+    // With no dialog up they arrive as ever.
+    post(main, plat::MsgType::Command, 40008);
+    desk().Advance(10);
+    EXPECT_EQ(Of(plat::MsgType::Command).size(), 1u);
+}
+
 TEST_F(PlatformTest, DialogsWithoutHandlerOrFailingCreationDoNotHang) {
     plat::Window main = MakeMain();
     EXPECT_EQ(plat::DialogBox(OkTemplate("Help"), main, OkOnlyProc), 0);

@@ -196,6 +196,39 @@ TEST_F(PrefsDialogTest, TypedTimesAndOkGoToTheRecordAndTheTimer) {
     EXPECT_FALSE(PrefsFileExists());  // Remember settings is off
 }
 
+TEST_F(PrefsDialogTest, ASecondDialogIsRefusedWhileOneIsUp) {
+    // Whatever reaches ShowPrefsDialog while the dialog is up (a command
+    // the loop let through, say) opens nothing and changes nothing.
+    CPrefs other;
+    other.ApplyDefaults();
+    float otherSeconds = 4.0f, otherFade = 1.5f;
+    bool innerReturned = false;
+    desk().QueueDialogHandler("Prefs", [&](plat::VirtualDialog& d) {
+        d.SetText(1000, "12");
+        d.Click(kPrefsUpScaleSmall);
+        ShowPrefsDialog(otherSeconds, otherFade, other);
+        innerReturned = true;
+        EXPECT_TRUE(d.IsOpen());
+        d.PressOk();
+    });
+    desk().QueueDialogHandler("Prefs", [](plat::VirtualDialog& d) { d.PressOk(); });
+    ShowPrefsDialog(timerSeconds, timerFade, prefs);
+    EXPECT_TRUE(innerReturned);
+    ASSERT_EQ(desk().Dialogs().size(), 1u);
+    EXPECT_EQ(otherSeconds, 4.0f);
+    EXPECT_EQ(otherFade, 1.5f);
+    // The first dialog's OK still reads its own controls.
+    EXPECT_EQ(prefs.secondsPerImage, 12.0f);
+    EXPECT_EQ(prefs.upScaleSmall, 1);
+    EXPECT_EQ(prefs.downScaleLarge, 1);
+    EXPECT_EQ(prefs.fadeOn, 1);
+    EXPECT_EQ(gPrefsTarget, &prefs);
+
+    // Once it has closed, the next one opens.
+    ShowPrefsDialog(otherSeconds, otherFade, other);
+    EXPECT_EQ(desk().Dialogs().size(), 2u);
+}
+
 TEST_F(PrefsDialogTest, ShowsTheRecordFormattedWithOneDecimal) {
     prefs.secondsPerImage = 5.0f;
     prefs.fadeSeconds = 150.0f;

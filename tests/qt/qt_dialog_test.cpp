@@ -2,12 +2,14 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "platform/qt/qt_dialog_units.h"
 #include "qt_test_env.h"
+#include "platform/qt/qt_widgets.h"
 
 namespace qttest {
 namespace {
@@ -303,6 +305,60 @@ TEST_F(QtDialogs, InputQueuedForOtherWindowsIsDroppedWhileTheDialogIsUp) {
     EXPECT_EQ(image.Count(MsgType::KeyDown), 0);
     EXPECT_EQ(image.Count(MsgType::LButtonDown), 0);
     EXPECT_EQ(image.Count(MsgType::RButtonDown), 0);
+}
+
+TEST_F(QtDialogs, MenuCommandsQueuedBehindADialogOrAPopupAreDropped) {
+    // File > Preferences picked twice during a reveal: two commands wait.
+    // The first opens a dialog (here: one dialog, and one pop-up); the
+    // second must not reach the main window while either is up.
+    qtb::QtWindow* main = Backend().Resolve(main_);
+    ASSERT_NE(main, nullptr);
+    const auto queueCommands = [this, main] {
+        Backend().OnMenuCommand(main, 40008);
+        plat::Message command;
+        command.window = main_;
+        command.type = MsgType::Command;
+        command.wParam = 40009;
+        plat::PostMessage(command);
+    };
+
+    queueCommands();
+    bool dialogUp = false;
+    Later(100, [&dialogUp] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        dialogUp = true;
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &esc);
+    });
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        plat::EndDialog(dialog, id);
+        return true;
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
+    EXPECT_TRUE(dialogUp);
+    EXPECT_EQ(mainRecorder_.Count(MsgType::Command), 0);
+
+    queueCommands();
+    plat::Menu popup = plat::CreatePopupMenu({{1, "Forward"}, {2, "Back"}});
+    bool popupUp = false;
+    Later(100, [&popupUp] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu*>(top) != nullptr && top->isVisible()) {
+                popupUp = true;
+                top->hide();
+            }
+        }
+    });
+    EXPECT_EQ(plat::TrackPopupMenu(popup, plat::WinPoint{100, 100}, main_), 0u);
+    EXPECT_TRUE(popupUp);
+    EXPECT_EQ(mainRecorder_.Count(MsgType::Command), 0);
+    plat::DestroyMenu(popup);
+
+    // With nothing modal up, commands arrive as ever.
+    queueCommands();
+    Drain();
+    EXPECT_EQ(mainRecorder_.Count(MsgType::Command), 2);
 }
 
 TEST_F(QtDialogs, AQuitEndsTheDialogAndStaysForTheMainLoop) {

@@ -250,6 +250,9 @@ public:
     // Runs Qt and our queue until `done` says so or a quit is pending;
     // what modal things (dialogs, pop-ups, message boxes) wait in.
     void RunNestedLoop(const std::function<bool()>& done);
+    // Keys, clicks and commands queued for a window that is not a dialog
+    // or one of its controls: behind a modal loop they are dropped.
+    bool BehindModal(const plat::Message& message) const;
 
     // Moves a top-level down so its menu bar shows, when it lies above the screen.
     void RevealMenuBar(QtWindow* w);

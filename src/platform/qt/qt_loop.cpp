@@ -110,16 +110,30 @@ bool IsUserInput(plat::MsgType type) {
 
 }  // namespace
 
+bool QtBackend::BehindModal(const plat::Message& message) const {
+    if (!IsUserInput(message.type) && message.type != plat::MsgType::Command) {
+        return false;
+    }
+    // Only a dialog and its controls are in front; everything else (the
+    // main window's menu commands above all) waits behind the modal loop.
+    const QtWindow* w = Resolve(message.window);
+    if (w != nullptr && w->kind == QtWindow::Kind::Control) {
+        w = w->parent;
+    }
+    return w == nullptr || w->kind != QtWindow::Kind::Dialog;
+}
+
 void QtBackend::RunNestedLoop(const std::function<bool()>& done) {
     ++modalDepth_;
     while (!done() && !quitPending_) {
         QueuedMessage queued;
         bool quit = false;
         if (PopMessage(queued, true, &quit)) {
-            // The windows behind a modal loop are disabled: keys and clicks
-            // queued for them before it began (during a reveal, say) are
-            // dropped, so they cannot open a second dialog or end the show.
-            if (IsUserInput(queued.message.type)) {
+            // The windows behind a modal loop are disabled: keys, clicks and
+            // menu commands queued for them before it began (during a
+            // reveal, say) are dropped, so they cannot open a second dialog
+            // or end the show.
+            if (BehindModal(queued.message)) {
                 continue;
             }
             current_ = queued;

@@ -442,6 +442,21 @@ bool VirtualDesktop::WithinTopDialog(uint64_t id) const {
     return id == top || found->second->parent == top;
 }
 
+bool VirtualDesktop::BehindModal(const Message& message) const {
+    if (modal_.empty()) {
+        return false;
+    }
+    switch (message.type) {
+    case MsgType::KeyDown:
+    case MsgType::LButtonDown:
+    case MsgType::RButtonDown:
+    case MsgType::Command:
+        return !WithinTopDialog(Id(message.window));
+    default:
+        return false;
+    }
+}
+
 intptr_t VirtualDesktop::Deliver(const Message& message) {
     VWindow* w = Find(message.window);
     if (w == nullptr || w->kind == Kind::Desktop) {
@@ -735,6 +750,9 @@ void VirtualDesktop::Pump(uint64_t untilUs) {
         Fetched fetched = Fetch(message, untilUs, true);
         if (fetched != Fetched::Message) {
             return;
+        }
+        if (BehindModal(message)) {
+            continue;
         }
         if (modal_.empty()) {
             Window target = loopAccelTarget_ != 0 ? Handle(loopAccelTarget_) : MainWindow();

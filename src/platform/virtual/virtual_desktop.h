@@ -426,6 +426,9 @@ private:
     void DestroyTree(uint64_t id);
     intptr_t Deliver(const Message& message);
     bool WithinTopDialog(uint64_t id) const;
+    // Keys, clicks and commands for the windows behind an open dialog: the
+    // nested loop drops them, as those windows are disabled.
+    bool BehindModal(const Message& message) const;
     void SendDialogCommand(uint64_t dialogId, uint32_t command);
     uint64_t AddWindow(std::unique_ptr<VWindow> w);
     void QueueInput(InputEvent event);
