@@ -12,14 +12,24 @@ intptr_t MainWindowProc(plat::Window window, const plat::Message& message) {
         return 0;
     case plat::MsgType::Activate: {
         const intptr_t result = plat::DefaultWindowProc(window, message);
-        // Keys belong to the image window whenever the program comes back.
-        if (gPlayer != nullptr && gPlayer->imageWindow != nullptr) {
+        // Keys belong to the image window whenever the program comes back;
+        // taking the focus while going away would pull the program forward
+        // again under some window managers.
+        if (message.wParam != 0 && gPlayer != nullptr && gPlayer->imageWindow != nullptr) {
             plat::SetFocus(gPlayer->imageWindow);
         }
         return result;
     }
-    case plat::MsgType::Create:
     case plat::MsgType::KeyDown:
+        // Keys that reach the main window are ignored, but for Esc when
+        // there is no picture to show: the black screen must not hold the
+        // user until Ctrl+Q.
+        if ((message.wParam & 0xFF) == plat::vk::kEscape &&
+            (gPlayer == nullptr || gPlayer->imageWindow == nullptr)) {
+            plat::PostQuit(0);
+        }
+        return 0;
+    case plat::MsgType::Create:
         return 0;
     case plat::MsgType::RButtonDown:
         TrackSharedPopup(window, message.point);

@@ -327,6 +327,9 @@ TEST_F(InputTest, MainWindowIgnoresKeysAndHandsTheFocusBackOnActivation) {
 
     plat::SetFocus(gMainWindow);
     ASSERT_EQ(desk().FocusWindow(), gMainWindow);
+    // Going away takes nothing: the focus would pull the program forward.
+    Send(gMainWindow, plat::MsgType::Activate, 0);
+    EXPECT_EQ(desk().FocusWindow(), gMainWindow);
     desk().ActivateWindow(gMainWindow);
     EXPECT_EQ(desk().FocusWindow(), ImageWindow());
 }

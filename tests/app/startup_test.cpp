@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <string>
 
 #include "app/globals.h"
@@ -11,6 +14,7 @@
 #include "foundation/app_utils.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
+#include "support/program_folder.h"
 
 namespace {
 
@@ -105,6 +109,50 @@ TEST_F(StartupTest, EmptyFolderStillRunsTheLoopAndCtrlQEndsIt) {
     EXPECT_EQ(desk().LastStop(), Stop::Quit);
     EXPECT_EQ(desk().MainWindow(), nullptr);
     EXPECT_TRUE(desk().MessageBoxes().empty());
+}
+
+TEST_F(StartupTest, WithNothingToShowEscEndsTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+    };
+    const Case cases[] = {
+        {"an empty folder", [] {}},
+        {"Esc held at start",
+         [this] {
+             AddThreePictures();
+             desk().HoldKey(plat::vk::kEscape);
+             desk().ScriptAction(50, [this] { desk().ReleaseKey(plat::vk::kEscape); });
+         }},
+        {"a temporary folder that cannot be written",
+         [this] {
+             EmbedThreePictures();
+             // A file where the private temporary folder would go.
+             ASSERT_TRUE(testing_support::WriteWholeFile(
+                 folder() + "/tmp/glimmerly-" + std::to_string(geteuid()), "x", 1));
+         }},
+        {"an image window that could not be made",
+         [this] {
+             AddThreePictures();
+             desk().refusedClass = "ImageClass";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        c.setUp();
+        bool blank = false;
+        desk().ScriptAction(100, [&] {
+            blank = gPlayer != nullptr && gPlayer->imageWindow == nullptr &&
+                    desk().FocusWindow() == gMainWindow && !desk().QuitPending();
+        });
+        desk().ScriptKey(plat::vk::kEscape, 200);
+        EXPECT_EQ(GlimmerlyMain(), 1);
+        EXPECT_TRUE(blank);
+        EXPECT_EQ(desk().LastStop(), Stop::Quit);
+        EXPECT_EQ(desk().QuitCode(), 0);
+        EXPECT_LT(desk().NowMs(), 1000u);
+    }
 }
 
 TEST_F(StartupTest, FailedInitializationReportsAndReturnsZero) {

@@ -361,6 +361,26 @@ TEST_F(QtDialogs, MenuCommandsQueuedBehindADialogOrAPopupAreDropped) {
     EXPECT_EQ(mainRecorder_.Count(MsgType::Command), 2);
 }
 
+TEST_F(QtDialogs, TheOwnerIsActiveAgainWhenTheDialogHasGone) {
+    qtb::QtWindow* main = Backend().Resolve(main_);
+    ASSERT_TRUE(SpinUntil([main] { return main->host->isActiveWindow(); }));
+    bool dialogActive = false;
+    Later(100, [&dialogActive, main] {
+        QDialog* d = OpenDialog();
+        ASSERT_NE(d, nullptr);
+        dialogActive = d->isActiveWindow() && !main->host->isActiveWindow();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d, &esc);
+    });
+    script_.onCommand = [](plat::Window dialog, uint32_t id) {
+        plat::EndDialog(dialog, id);
+        return true;
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
+    EXPECT_TRUE(dialogActive);
+    EXPECT_TRUE(SpinUntil([main] { return main->host->isActiveWindow(); }));
+}
+
 TEST_F(QtDialogs, AQuitEndsTheDialogAndStaysForTheMainLoop) {
     Later(30, [] { plat::PostQuit(4); });
     EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 0);

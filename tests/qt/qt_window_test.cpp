@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 
@@ -264,6 +265,36 @@ TEST_F(QtWindows, ClicksArriveWithClientPoints) {
     const plat::Message m = image.Last(MsgType::RButtonDown);
     EXPECT_EQ(m.point.x, 30);
     EXPECT_EQ(m.point.y, 40);
+}
+
+TEST_F(QtWindows, SetFocusNeitherRaisesNorActivatesAndTheFocusWaitsForActivation) {
+    Recorder& main = NewRecorder();
+    Recorder& image = NewRecorder();
+    plat::Window window = MakeMainWindow(&main);
+    plat::Window child = MakeChild(window, &image, 0, 0, 1024, 768);
+    qtb::QtWindow* w = Backend().Resolve(window);
+    qtb::QtWindow* c = Backend().Resolve(child);
+    ASSERT_TRUE(SpinUntil([w] { return w->host->isActiveWindow(); }));
+
+    // The user switches to another program's window.
+    QWidget other;
+    other.setGeometry(100, 100, 200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(SpinUntil([&other] { return other.isActiveWindow(); }));
+    ASSERT_TRUE(SpinUntil([&main] { return main.Last(MsgType::Activate).wParam == 0u; }));
+
+    // What the main window's procedure does when it hears of it.
+    plat::SetFocus(child);
+    SpinUntil([] { return false; }, 100);
+    EXPECT_TRUE(other.isActiveWindow());
+    EXPECT_FALSE(w->host->isActiveWindow());
+
+    // Once the program is active again, the keys go where SetFocus said.
+    w->host->activateWindow();
+    ASSERT_TRUE(SpinUntil([w] { return w->host->isActiveWindow(); }));
+    EXPECT_EQ(QApplication::focusWidget(), c->client);
+    EXPECT_EQ(plat::GetFocus(), child);
 }
 
 }  // namespace

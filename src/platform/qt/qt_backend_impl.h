@@ -250,6 +250,10 @@ public:
     // Runs Qt and our queue until `done` says so or a quit is pending;
     // what modal things (dialogs, pop-ups, message boxes) wait in.
     void RunNestedLoop(const std::function<bool()>& done);
+    // When a modal window has gone, the window that was active before it
+    // (its owner, as a rule) becomes active again, as the window system
+    // does it; SetFocus never activates.
+    void GiveBackActivation(const QPointer<QWidget>& previous);
     // Keys, clicks and commands queued for a window that is not a dialog
     // or one of its controls: behind a modal loop they are dropped.
     bool BehindModal(const plat::Message& message) const;

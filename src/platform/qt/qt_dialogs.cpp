@@ -1,5 +1,6 @@
 // Modal dialogs from templates, their controls and the control operations.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
@@ -139,6 +140,7 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
     }
     QtWindow* ownerWindow = Resolve(owner);
     QWidget* parent = ownerWindow != nullptr ? TopWidget(ownerWindow) : nullptr;
+    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
 
     auto* w = new QtWindow;
     w->kind = QtWindow::Kind::Dialog;
@@ -260,6 +262,7 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
         DropWindow(w);
     }
     dialog->deleteLater();
+    GiveBackActivation(previouslyActive);
     return result;
 }
 

@@ -1,6 +1,7 @@
 // The save-file dialog: Qt's own widget dialog, so that the hook can see
 // and move it and refuse a name.
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -92,6 +93,7 @@ bool QtBackend::GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extend
         *extendedError = 0;
     }
     QtWindow* owner = Resolve(request.owner);
+    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QtSaveDialog dialog(owner != nullptr ? TopWidget(owner) : nullptr);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -146,6 +148,7 @@ bool QtBackend::GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extend
     const QString chosen = dialog.selectedFiles().value(0);
     dialog.fileOk = nullptr;
     dialog.hide();
+    GiveBackActivation(previouslyActive);
     UnregisterWidget(&dialog);
     w->dialogWidget = nullptr;
     DropWindow(w);

@@ -1,5 +1,6 @@
 // Message boxes, the cursor, and opening web addresses.
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -12,6 +13,7 @@ namespace qtb {
 
 int QtBackend::MessageBox(const plat::MessageBoxSpec& spec) {
     QtWindow* owner = Resolve(spec.owner);
+    const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
     QMessageBox box(owner != nullptr ? TopWidget(owner) : nullptr);
     switch (spec.icon) {
     case plat::MessageIcon::Error:
@@ -38,6 +40,8 @@ int QtBackend::MessageBox(const plat::MessageBoxSpec& spec) {
         box.activateWindow();
     }
     RunNestedLoop([&box, &finished] { return finished || !box.isVisible(); });
+    box.hide();
+    GiveBackActivation(previouslyActive);
     return 1;
 }
 

@@ -470,12 +470,18 @@ void QtBackend::SetFocus(plat::Window window) {
     if (target == nullptr) {
         return;
     }
-    QWidget* top = target->window();
-    if (top != nullptr && top->isVisible() && !top->isActiveWindow() && modalDepth_ == 0) {
-        top->activateWindow();
-    }
+    // The keyboard focus inside its window only: raising or activating
+    // here would snap the program back in front whenever the main window
+    // hands the focus on, switching away under some window managers. A
+    // window that is not active takes the focus when it next becomes so.
     target->setFocus(Qt::OtherFocusReason);
     lastFocus_ = w;
+}
+
+void QtBackend::GiveBackActivation(const QPointer<QWidget>& previous) {
+    if (previous != nullptr && previous->isVisible() && !previous->isActiveWindow()) {
+        previous->activateWindow();
+    }
 }
 
 plat::Window QtBackend::GetFocus() {
