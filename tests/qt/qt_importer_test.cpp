@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -240,6 +246,90 @@ TEST_F(QtImporterTest, ABufferTooSmallForItsWidthIsRefused) {
     EXPECT_FALSE(DrawWithQuickTime(reinterpret_cast<uint8_t*>(buffer.data()), 4, 4, 12, nullptr,
                                    path.c_str()));
     EXPECT_FALSE(DrawWithQuickTime(nullptr, 4, 4, 16, nullptr, path.c_str()));
+}
+
+// What the process writes on stderr while `work` runs.
+std::string StderrOf(const std::function<void()>& work) {
+    std::fflush(stderr);
+    char name[] = "/tmp/glimmerly-stderr-XXXXXX";
+    const int capture = mkstemp(name);
+    EXPECT_GE(capture, 0);
+    unlink(name);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture, STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    char chunk[512];
+    lseek(capture, 0, SEEK_SET);
+    for (ssize_t got; (got = read(capture, chunk, sizeof(chunk))) > 0;) text.append(chunk, static_cast<size_t>(got));
+    close(capture);
+    return text;
+}
+
+TEST_F(QtImporterTest, PicturesUpTo64MegapixelsDraw) {
+    // 36 M pixels: above the 128 MB that Qt's readers allow by themselves.
+    constexpr int kSide = 6000;
+    QImage picture(kSide, kSide, QImage::Format_RGB32);
+    picture.fill(QColor(0x20, 0x80, 0xC0));
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) picture.setPixel(kSide - 1 - x, kSide - 1 - y, 0xFF0000);
+    }
+    for (const auto& [name, format] : {std::pair<QString, const char*>{"big.png", "png"},
+                                       {"big.tif", "tiff"}}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QDir(dir_.path()).filePath(name);
+        QImageWriter writer(path, format);
+        writer.setCompression(1);   // LZW for the TIFF, the default level's speed for the PNG
+        ASSERT_TRUE(writer.write(picture));
+        plat::WinRect bounds;
+        std::vector<uint32_t> buffer;
+        bool ok = false;
+        const std::string noise = StderrOf([&] {
+            ASSERT_TRUE(GetQuickTimeBounds(bounds, path.toStdString().c_str()));
+            buffer.assign(static_cast<size_t>(kSide) * kSide, 0);
+            ok = DrawWithQuickTime(reinterpret_cast<uint8_t*>(buffer.data()), kSide, kSide, kSide * 4,
+                                   nullptr, path.toStdString().c_str());
+            ReleaseQuickTimeDrawing();
+        });
+        EXPECT_EQ(bounds, (plat::WinRect{0, 0, kSide, kSide}));
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(buffer[0] & 0xFFFFFFu, 0x2080C0u);
+        EXPECT_EQ(buffer.back() & 0xFFFFFFu, 0xFF0000u);
+        EXPECT_EQ(noise, "");
+        QFile::remove(path);
+    }
+}
+
+TEST_F(QtImporterTest, NothingIsSaidOnStderrAboutDamagedPictures) {
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(0x336699);
+    QFile file(QString::fromStdString(Save("whole.tif", picture, "tiff")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray tiff = file.readAll();
+    tiff.truncate(tiff.size() / 2);
+    QFile pngFile(QString::fromStdString(Save("whole.png", picture, "png")));
+    ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+    QByteArray png = pngFile.readAll();
+    png[29] = static_cast<char>(png[29] ^ 0x55);   // the header's checksum
+    // libtiff and libpng complain about these, Qt itself about others.
+    const std::vector<std::string> paths = {Write("cut.tif", tiff), Write("crc.png", png)};
+    const std::string said = StderrOf([&] {
+        for (const std::string& path : paths) {
+            plat::WinRect bounds;
+            GetQuickTimeBounds(bounds, path.c_str());
+            bool ok = true;
+            Draw(path, 64, 64, &ok);
+            EXPECT_FALSE(ok) << path;
+        }
+        // What Qt's readers say when they refuse a picture.
+        qWarning("QImageIOHandler: Rejecting image as it exceeds the current allocation limit");
+        qCritical("a critical note");
+        qInfo("an informational note");
+    });
+    EXPECT_EQ(said, "");
 }
 
 }  // namespace

@@ -4,11 +4,16 @@
 
 #include "platform/qt/qt_importer.h"
 
+#include "platform/qt/qt_messages.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +23,45 @@ namespace {
 constexpr int64_t kMaxSide = 32768;
 constexpr int64_t kMaxPixels = int64_t{1} << 26;   // 64 M pixels: 256 MB at 32 bits
 constexpr size_t kMaxPathLength = 255;
+// Qt's readers refuse, on their own, images whose decoded form would take
+// more than an allocation limit (128 MB unless told): a 6000 x 6000 picture
+// had its bounds read and then failed to draw. Its limit follows ours, at
+// the widest form a plugin decodes to (four 32-bit float channels).
+constexpr int64_t kWidestPixelBytes = 16;
+constexpr int kQtAllocationLimitMb =
+    static_cast<int>(kMaxPixels * kWidestPixelBytes / (int64_t{1} << 20));
+
+// The image libraries under Qt's plugins write their complaints about a
+// damaged file straight to stderr (libpng's default error handler, which
+// Qt's PNG plugin keeps, and libtiff's): while a plugin works the process's
+// stderr goes nowhere, as the program keeps no log. Only plugin calls run
+// inside; the importer is used from the one thread that shows pictures.
+class CQuietStderr {
+public:
+    CQuietStderr() {
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0) {
+            return;
+        }
+        saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+            close(saved_);
+            saved_ = -1;
+        }
+        close(nowhere);
+    }
+    ~CQuietStderr() {
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    CQuietStderr(const CQuietStderr&) = delete;
+    CQuietStderr& operator=(const CQuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 // The plugin's format name for an upper-cased extension; empty: none.
 QByteArray FormatForExtension(const QString& upper) {
@@ -41,6 +85,8 @@ class QtImporter : public plat::Importer {
 public:
     bool Start() override {
         EnsureCoreApplication();
+        qtb::KeepQtMessagesQuiet();
+        QImageReader::setAllocationLimit(kQtAllocationLimitMb);
         const QList<QByteArray> formats = QImageReader::supportedImageFormats();
         supported_ = formats;
         started_ = formats.contains("png") && formats.contains("gif");
@@ -54,14 +100,18 @@ public:
             return false;
         }
         QImageReader reader;
-        if (!Open(path, reader)) {
-            return false;
-        }
-        QSize size = reader.size();
-        if (!size.isValid() && !reader.supportsOption(QImageIOHandler::Size)) {
-            // A plugin that cannot tell from the header: decode to learn it.
-            const QImage image = reader.read();
-            size = image.size();
+        QSize size;
+        {
+            const CQuietStderr quiet;
+            if (!Open(path, reader)) {
+                return false;
+            }
+            size = reader.size();
+            if (!size.isValid() && !reader.supportsOption(QImageIOHandler::Size)) {
+                // A plugin that cannot tell from the header: decode to learn it.
+                const QImage image = reader.read();
+                size = image.size();
+            }
         }
         if (!SizeAcceptable(size.width(), size.height())) {
             return false;
@@ -78,16 +128,19 @@ public:
             return false;
         }
         QImageReader reader;
-        if (!Open(path, reader)) {
-            return false;
-        }
-        const QSize size = reader.size();
-        if (size.isValid() && !SizeAcceptable(size.width(), size.height())) {
-            return false;
-        }
         QImage image;
-        if (!reader.read(&image) || image.isNull()) {
-            return false;
+        {
+            const CQuietStderr quiet;
+            if (!Open(path, reader)) {
+                return false;
+            }
+            const QSize size = reader.size();
+            if (size.isValid() && !SizeAcceptable(size.width(), size.height())) {
+                return false;
+            }
+            if (!reader.read(&image) || image.isNull()) {
+                return false;
+            }
         }
         // Transparent parts come out over black, the buffer's background.
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
