@@ -5,6 +5,7 @@
 
 #include "app/startup.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/qt/qt_messages.h"
 
 int main(int argc, char** argv) {
     // The command line is ignored, and the toolkit gets none of it either:
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     static int toolkitArgc = 1;
     std::unique_ptr<plat::Backend> backend = CreateQtBackend(toolkitArgc, toolkitArgv);
     if (!backend) {
-        std::fprintf(stderr, "glimmerly: no display\n");
+        std::fputs(qtb::kNoDisplayMessage, stderr);
         return 1;
     }
     // 1 means the show ran and ended; 0 that start-up failed.

@@ -18,6 +18,7 @@
 
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/qt_importer.h"
+#include "platform/qt/qt_messages.h"
 #include "platform/qt/qt_widgets.h"
 
 #ifdef GLIMMERLY_HAVE_X11
@@ -28,26 +29,63 @@ namespace qtb {
 
 namespace {
 
-// Qt ends the process when it cannot open its display; find out first.
-bool DisplayReachable() {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb")) {
-        return true;   // offscreen, wayland, ...: Qt's own business
-    }
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        return true;
-    }
 #ifdef GLIMMERLY_HAVE_X11
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        return false;
-    }
-    XCloseDisplay(display);
-    return true;
-#else
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
+// A server that has just reset (its last client left) may refuse a
+// connection for a moment; a kiosk started by xinit meets one.
+constexpr int kProbeAttempts = 10;
+constexpr useconds_t kProbePauseMicros = 50000;
 #endif
-}
+
+// Qt ends the process when it cannot open its display: find out first. The
+// probe's connection stays open until Qt holds its own, since an X server
+// with no client left resets, and one resetting just as Qt connects would
+// turn Qt away.
+class DisplayProbe {
+public:
+    DisplayProbe() {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (!platform.isEmpty() && !platform.startsWith("xcb")) {
+            reachable_ = true;   // offscreen, wayland, ...: Qt's own business
+            return;
+        }
+        if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            reachable_ = true;
+            return;
+        }
+#ifdef GLIMMERLY_HAVE_X11
+        const bool named = !qEnvironmentVariableIsEmpty("DISPLAY");
+        for (int attempt = 0; attempt < kProbeAttempts && display_ == nullptr; ++attempt) {
+            if (attempt > 0) {
+                usleep(kProbePauseMicros);
+            }
+            display_ = XOpenDisplay(nullptr);
+            if (!named) {
+                break;   // nothing to wait for
+            }
+        }
+        reachable_ = display_ != nullptr;
+#else
+        reachable_ = !qEnvironmentVariableIsEmpty("DISPLAY");
+#endif
+    }
+    ~DisplayProbe() {
+#ifdef GLIMMERLY_HAVE_X11
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+#endif
+    }
+    DisplayProbe(const DisplayProbe&) = delete;
+    DisplayProbe& operator=(const DisplayProbe&) = delete;
+
+    bool Reachable() const { return reachable_; }
+
+private:
+    bool reachable_ = false;
+#ifdef GLIMMERLY_HAVE_X11
+    Display* display_ = nullptr;
+#endif
+};
 
 }  // namespace
 
@@ -62,13 +100,17 @@ QApplication* EnsureApplication(int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
-    // Kept for the process: Qt does not like a second application object
-    // after the first one went away.
-    if (!DisplayReachable()) {
+    KeepQtMessagesQuiet();
+    const DisplayProbe probe;
+    if (!probe.Reachable()) {
         return nullptr;
     }
+    // Kept for the process: Qt does not like a second application object
+    // after the first one went away.
     static QApplication* app = nullptr;
+    SetStartingUp(true);
     app = new QApplication(argc, argv);
+    SetStartingUp(false);
     app->setQuitOnLastWindowClosed(false);
     return app;
 }
