@@ -31,6 +31,14 @@ wait_region_colour 412 334 200 100 10C020 0 6 || fail "Down did not bring the se
 keys Escape
 e2e_wait_show 10 || fail "Esc did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Esc"
+# With nothing to show the screen stays black, and Esc still ends it.
+empty=$(e2e_show_folder empty)
+e2e_start_show "$empty/glimmerly"
+wait_region_colour 0 0 1024 768 000000 0 20 || fail "the empty show is not black"
+sleep 0.5
+keys Escape
+e2e_wait_show 10 || fail "Esc did not end the show with nothing to show"
+[ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Esc with nothing to show"
 # Without a display the program cannot start: status 1, at once.
 status=0
 DISPLAY=:65000 timeout 20 "$show/glimmerly" >"$E2E_WORK/nodisplay.log" 2>&1 || status=$?
