@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/globals.h"
@@ -13,6 +14,7 @@
 #include "foundation/web_addresses.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
+#include "prefs/prefs_dialog.h"
 #include "support/bmp_builder.h"
 #include "support/program_folder.h"
 
@@ -56,6 +58,23 @@ protected:
 
     // Something to do at a moment of the run (ms of virtual time from now).
     void At(uint32_t ms, std::function<void()> action) { desk().ScriptAction(ms, std::move(action)); }
+    // Checks at a moment of the run, and a dialog's scripted handler: each
+    // must have run by the end of RunProgram, so that a run cut short (a
+    // stray quit) or a dialog that never opened fails the test.
+    void CheckAt(uint32_t ms, std::function<void()> check) {
+        const size_t slot = Expect("the check at " + std::to_string(ms) + " ms");
+        At(ms, [this, slot, check = std::move(check)] {
+            check();
+            ran_[slot].second = true;
+        });
+    }
+    void HandleDialog(const std::string& name, std::function<void(plat::VirtualDialog&)> handler) {
+        const size_t slot = Expect("the " + name + " dialog's handler");
+        desk().QueueDialogHandler(name, [this, slot, handler = std::move(handler)](plat::VirtualDialog& d) {
+            handler(d);
+            ran_[slot].second = true;
+        });
+    }
     // A menu command as the main window receives it.
     void CommandAt(uint32_t ms, uint32_t id) {
         At(ms, [id] {
@@ -66,10 +85,19 @@ protected:
             plat::PostMessage(m);
         });
     }
-    // Runs the program; true when it ended by a quit request.
+    // Runs the program; true when it ended by a quit request, and (with
+    // escAtMs) not before the Esc that was to end it.
     bool RunProgram(uint32_t escAtMs) {
+        const uint64_t startMs = desk().NowMs();
         if (escAtMs != 0) desk().ScriptKey(plat::vk::kEscape, escAtMs);
         EXPECT_EQ(GlimmerlyMain(), 1);
+        if (escAtMs != 0) {
+            EXPECT_GE(desk().NowMs(), startMs + escAtMs) << "the program ended before its Esc";
+        }
+        for (const auto& [what, ran] : ran_) {
+            EXPECT_TRUE(ran) << what << " never ran";
+        }
+        ran_.clear();
         return desk().LastStop() == plat::VirtualDesktop::StopReason::Quit;
     }
     static CSlideTimer& Timer() { return *gPlayer->slideTimer; }
@@ -87,46 +115,72 @@ protected:
     FakeProgramFolder program;
 
 private:
+    size_t Expect(const std::string& what) {
+        ran_.emplace_back(what, false);
+        return ran_.size() - 1;
+    }
+
     plat::VirtualDesktop* current_ = nullptr;
+    std::vector<std::pair<std::string, bool>> ran_;
 };
 
 TEST_F(ShowCommandsTest, PreferencesFromTheMenuSetsTheRecordAndTheTimer) {
     CommandAt(1000, kCmdPreferences);
-    desk().QueueDialogHandler("Prefs", [](plat::VirtualDialog& d) {
+    HandleDialog("Prefs", [](plat::VirtualDialog& d) {
         d.SetText(1000, "12");
         d.SetText(1001, "3");
         d.PressOk();
     });
-    bool checked = false;
-    At(1500, [&] {
+    CheckAt(1500, [&] {
         EXPECT_EQ(gPlayer->prefs.secondsPerImage, 12.0f);
         EXPECT_EQ(gPlayer->prefs.fadeSeconds, 3.0f);
         EXPECT_EQ(Timer().secondsPerImage, 12.0f);
         EXPECT_EQ(Timer().fadeSeconds, 3.0f);
         EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow);
-        checked = true;
+        EXPECT_FALSE(desk().QuitPending());
     });
     EXPECT_TRUE(RunProgram(2000));
-    EXPECT_TRUE(checked);
     ASSERT_EQ(desk().Dialogs().size(), 1u);
     EXPECT_EQ(desk().Dialogs()[0].name, "Prefs");
     EXPECT_TRUE(desk().Dialogs()[0].handled);
 }
 
+TEST_F(ShowCommandsTest, PreferencesPickedTwiceDuringARevealOpensOneDialog) {
+    // Both picks wait while a reveal holds the loop; the second must not
+    // open a dialog inside the first.
+    CommandAt(1000, kCmdPreferences);
+    CommandAt(1000, kCmdPreferences);
+    HandleDialog("Prefs", [](plat::VirtualDialog& d) {
+        d.Advance(300);  // the dialog's own loop runs meanwhile
+        d.SetText(1000, "7");
+        d.Click(kPrefsUpScaleSmall);
+        d.PressOk();
+    });
+    CheckAt(1800, [] {
+        EXPECT_EQ(gPlayer->prefs.secondsPerImage, 7.0f);
+        EXPECT_EQ(gPlayer->prefs.upScaleSmall, 1);
+        EXPECT_EQ(gPlayer->prefs.fadeOn, 1);
+        EXPECT_EQ(gPlayer->prefs.downScaleLarge, 1);
+    });
+    EXPECT_TRUE(RunProgram(2000));
+    EXPECT_EQ(desk().Dialogs().size(), 1u);
+}
+
 TEST_F(ShowCommandsTest, CancelAfterArrowKeysReturnsThePaceToTheRecords) {
     desk().ScriptKey(plat::vk::kLeft, 500);   // slow down: 7.0
     desk().ScriptKey(plat::vk::kLeft, 600);   // 9.0
-    At(700, [] { EXPECT_EQ(Timer().secondsPerImage, 9.0f); });
+    CheckAt(700, [] { EXPECT_EQ(Timer().secondsPerImage, 9.0f); });
     desk().ScriptKey(plat::vk::kTab, 1000);
-    desk().QueueDialogHandler("Prefs", [](plat::VirtualDialog& d) {
+    HandleDialog("Prefs", [](plat::VirtualDialog& d) {
         EXPECT_EQ(d.Text(1000), "5.0");  // the record, not the keyed pace
         EXPECT_EQ(d.Text(1001), "2.0");
         d.PressCancel();
     });
-    At(1500, [this] {
+    CheckAt(1500, [this] {
         EXPECT_EQ(Timer().secondsPerImage, 5.0f);
         EXPECT_EQ(Timer().fadeSeconds, 2.0f);
         EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow);
+        EXPECT_FALSE(desk().QuitPending());
     });
     EXPECT_TRUE(RunProgram(2000));
     EXPECT_EQ(desk().Dialogs().size(), 1u);
@@ -135,7 +189,7 @@ TEST_F(ShowCommandsTest, CancelAfterArrowKeysReturnsThePaceToTheRecords) {
 
 TEST_F(ShowCommandsTest, TheNextStartLoadsRememberedSettings) {
     desk().ScriptKey(plat::vk::kTab, 500);
-    desk().QueueDialogHandler("Prefs", [](plat::VirtualDialog& d) {
+    HandleDialog("Prefs", [](plat::VirtualDialog& d) {
         d.SetText(1000, "10");
         d.SetText(1001, "0.5");
         d.Click(1007);
@@ -155,7 +209,7 @@ TEST_F(ShowCommandsTest, TheNextStartLoadsRememberedSettings) {
     // Second start, beside the same prefs.dat.
     plat::VirtualDesktop second;
     StartAfresh(second);
-    At(300, [] {
+    CheckAt(300, [] {
         EXPECT_EQ(gPlayer->prefs.secondsPerImage, 10.0f);
         EXPECT_EQ(gPlayer->prefs.fadeSeconds, 0.5f);
         EXPECT_EQ(gPlayer->prefs.rememberSettings, 1);
@@ -164,15 +218,16 @@ TEST_F(ShowCommandsTest, TheNextStartLoadsRememberedSettings) {
         EXPECT_EQ(Timer().fadeSeconds, 2.0f);
     });
     desk().ScriptKey(plat::vk::kTab, 500);
-    desk().QueueDialogHandler("Prefs", [](plat::VirtualDialog& d) {
+    HandleDialog("Prefs", [](plat::VirtualDialog& d) {
         EXPECT_EQ(d.Text(1000), "10.0");
         EXPECT_EQ(d.Text(1001), "0.5");
         EXPECT_TRUE(d.Checked(1007));
         d.PressCancel();
     });
-    At(800, [] {
+    CheckAt(800, [this] {
         EXPECT_EQ(Timer().secondsPerImage, 10.0f);
         EXPECT_EQ(Timer().fadeSeconds, 0.5f);
+        EXPECT_FALSE(desk().QuitPending());
     });
     EXPECT_TRUE(RunProgram(1000));
     EXPECT_EQ(desk().Dialogs().size(), 1u);
@@ -180,48 +235,48 @@ TEST_F(ShowCommandsTest, TheNextStartLoadsRememberedSettings) {
 
 TEST_F(ShowCommandsTest, ExitWhilePausedEndsTheProgram) {
     desk().ScriptKey(plat::vk::kSpace, 500);
-    At(700, [] { EXPECT_EQ(Timer().paused, 1); });
+    CheckAt(700, [] { EXPECT_EQ(Timer().paused, 1); });
     desk().ScriptKey(plat::vk::Letter('Q'), 1000, true);  // Ctrl+Q
     EXPECT_TRUE(RunProgram(0));
+    EXPECT_GE(desk().NowMs(), 1000u);
     EXPECT_LT(desk().NowMs(), 2000u);
 }
 
 TEST_F(ShowCommandsTest, ExitFromTheMenuEndsTheProgram) {
     desk().ScriptKey(plat::vk::kSpace, 500);
+    CheckAt(700, [] { EXPECT_EQ(Timer().paused, 1); });
     CommandAt(1000, kCmdExit);
     EXPECT_TRUE(RunProgram(0));
+    EXPECT_GE(desk().NowMs(), 1000u);
     EXPECT_LT(desk().NowMs(), 2000u);
 }
 
 TEST_F(ShowCommandsTest, ActivationGivesTheKeysBackToTheImageWindow) {
-    bool checked = false;
-    At(500, [&] {
+    CheckAt(500, [this] {
         plat::SetFocus(gMainWindow);
         desk().ActivateWindow(gMainWindow);
         EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow);
-        checked = true;
     });
     EXPECT_TRUE(RunProgram(1000));
-    EXPECT_TRUE(checked);
 }
 
 TEST_F(ShowCommandsTest, PlayAlwaysAdvancesOneImageAndHidesTheMenuBar) {
     RememberWithoutFade();  // no reveal holds up the loop
     desk().ScriptKey(plat::vk::kSpace, 200);  // paused: only Play moves the show
     desk().ScriptKey(plat::vk::kMenu, 300);   // Alt: the menu bar comes down
-    At(500, [] {
+    CheckAt(500, [] {
         EXPECT_EQ(plat::GetWindowRect(gMainWindow).top, -4);
         EXPECT_EQ(Timer().currentIndex, 0);
     });
     CommandAt(1000, kCmdPlay);
-    At(1300, [] {
+    CheckAt(1300, [] {
         EXPECT_EQ(plat::GetWindowRect(gMainWindow).top, -44);
         EXPECT_EQ(Timer().currentIndex, 1);
         EXPECT_EQ(Timer().shownIndex, 1);  // a tick has shown it
         EXPECT_EQ(Timer().showEnabled, 1);
     });
     CommandAt(1500, kCmdPlay);  // menu bar already away: still one image on
-    At(1800, [] {
+    CheckAt(1800, [] {
         EXPECT_EQ(plat::GetWindowRect(gMainWindow).top, -44);
         EXPECT_EQ(Timer().currentIndex, 2);
     });
@@ -230,13 +285,20 @@ TEST_F(ShowCommandsTest, PlayAlwaysAdvancesOneImageAndHidesTheMenuBar) {
 
 TEST_F(ShowCommandsTest, AboutAndHelpFromTheMenuGiveTheFocusBack) {
     CommandAt(500, kCmdAbout);
-    desk().QueueDialogHandler("AboutBox", [](plat::VirtualDialog& d) { d.PressOk(); });
-    At(700, [this] { EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow); });
+    HandleDialog("AboutBox", [](plat::VirtualDialog& d) { d.PressOk(); });
+    CheckAt(700, [this] {
+        EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow);
+        EXPECT_FALSE(desk().QuitPending());
+    });
     CommandAt(1000, kCmdHelp);
-    desk().QueueDialogHandler("Help", [](plat::VirtualDialog& d) { d.PressOk(); });
-    At(1200, [this] { EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow); });
+    HandleDialog("Help", [](plat::VirtualDialog& d) { d.PressOk(); });
+    CheckAt(1200, [this] {
+        EXPECT_EQ(desk().FocusWindow(), gPlayer->imageWindow);
+        EXPECT_FALSE(desk().QuitPending());
+    });
     desk().ScriptKey(plat::vk::kOem2, 1400);  // the /? key
-    desk().QueueDialogHandler("Help", [](plat::VirtualDialog& d) { d.PressOk(); });
+    HandleDialog("Help", [](plat::VirtualDialog& d) { d.PressOk(); });
+    CheckAt(1600, [this] { EXPECT_FALSE(desk().QuitPending()); });
     EXPECT_TRUE(RunProgram(2000));
     ASSERT_EQ(desk().Dialogs().size(), 3u);
     for (const auto& record : desk().Dialogs()) {
@@ -259,6 +321,7 @@ TEST_F(ShowCommandsTest, DialogCreationFailuresAreReportedOwnedByTheMainWindow) 
     for (const Case& c : cases) {
         At(at, [this] { desk().FailNextDialogs(1); });
         CommandAt(at + 10, c.command);
+        CheckAt(at + 100, [this] { EXPECT_FALSE(desk().QuitPending()); });
         at += 200;
     }
     EXPECT_TRUE(RunProgram(at + 200));

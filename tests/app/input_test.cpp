@@ -144,8 +144,12 @@ TEST_F(InputTest, TabAndQuestionKeyOpenTheirDialogsAndGiveTheKeysBack) {
         EXPECT_EQ(desk().Dialogs()[0].name, c.dialog);
         EXPECT_TRUE(desk().Dialogs()[0].handled);
         EXPECT_EQ(desk().Dialogs()[0].owner, gMainWindow);
+        EXPECT_NE(focusInDialog, nullptr);
         EXPECT_NE(focusInDialog, ImageWindow());
         EXPECT_EQ(desk().FocusWindow(), ImageWindow());
+        // A dialog closed with OK leaves the show running.
+        EXPECT_FALSE(desk().QuitPending());
+        EXPECT_EQ(Timer().showEnabled, 1);
     }
 }
 
@@ -153,8 +157,12 @@ TEST_F(InputTest, ClosingPrefsGivesTheTimerTheRecordsTimes) {
     gPlayer->prefs.secondsPerImage = 8.0f;
     gPlayer->prefs.fadeSeconds = 0.5f;
     Key(9);  // no handler: the desktop cancels it
+    ASSERT_EQ(desk().Dialogs().size(), 1u);
+    EXPECT_EQ(desk().Dialogs()[0].name, "Prefs");
+    EXPECT_EQ(desk().Dialogs()[0].result, 2);  // Cancel
     EXPECT_FLOAT_EQ(Timer().secondsPerImage, 8.0f);
     EXPECT_FLOAT_EQ(Timer().fadeSeconds, 0.5f);
+    EXPECT_FALSE(desk().QuitPending());
 }
 
 TEST_F(InputTest, LeftClickAdvances) {
@@ -211,6 +219,7 @@ struct PopupCase {
     std::vector<uint32_t> answers;
     std::function<void(CSlideTimer&)> before;
     std::function<void(const CSlideTimer&, const plat::VirtualDesktop&)> check;
+    bool quits = false;  // only Stop Player ends the program
 };
 
 TEST_F(InputTest, PopupItems) {
@@ -237,21 +246,19 @@ TEST_F(InputTest, PopupItems) {
         {"first image", {7}, [](CSlideTimer& t) { t.currentIndex = 2; },
          [](const CSlideTimer& t, const plat::VirtualDesktop&) { EXPECT_EQ(t.currentIndex, 0); }},
         {"customize opens prefs", {8}, nullptr,
-         [](const CSlideTimer&, const plat::VirtualDesktop& d) {
+         [](const CSlideTimer& t, const plat::VirtualDesktop& d) {
              ASSERT_EQ(d.Dialogs().size(), 1u);
              EXPECT_EQ(d.Dialogs()[0].name, "Prefs");
+             EXPECT_EQ(t.showEnabled, 1);
          }},
         {"stop player ends even while paused", {9}, [](CSlideTimer& t) { t.paused = 1; },
-         [](const CSlideTimer&, const plat::VirtualDesktop& d) {
-             EXPECT_TRUE(d.QuitPending());
-             EXPECT_EQ(d.QuitCode(), 0);
-         }},
+         [](const CSlideTimer&, const plat::VirtualDesktop& d) { EXPECT_EQ(d.QuitCode(), 0); },
+         true},
         {"dismissed does nothing", {0}, nullptr,
          [](const CSlideTimer& t, const plat::VirtualDesktop& d) {
              EXPECT_EQ(t.currentIndex, 0);
              EXPECT_EQ(t.paused, 0);
              EXPECT_FLOAT_EQ(t.secondsPerImage, 5.0f);
-             EXPECT_FALSE(d.QuitPending());
              EXPECT_TRUE(d.Dialogs().empty());
          }},
     };
@@ -272,10 +279,12 @@ TEST_F(InputTest, PopupItems) {
         }
         ASSERT_EQ(desk().Popups().size(), c.answers.size());
         c.check(timer, desk());
+        EXPECT_EQ(desk().QuitPending(), c.quits);
         if (desk().QuitPending()) {
+            // Take the request so that the next case starts clean.
             plat::Message message;
             int code = -1;
-            plat::GetMessage(message, &code);
+            EXPECT_FALSE(plat::GetMessage(message, &code));
         }
     }
 }
