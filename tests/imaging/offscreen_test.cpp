@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "imaging/image.h"
 #include "imaging/offscreen.h"
 #include "support/virtual_fixture.h"
@@ -153,24 +155,42 @@ TEST_F(OffscreenTest, FitIntoCentresAndPaintsTheStrips) {
 }
 
 TEST_F(OffscreenTest, OnePixelBuffersAndTinyAreasAreSafe) {
+    // Fitted into 300 x 300: a side of more than 2 pixels must be drawn;
+    // 9 only where the fitted picture would be 2 pixels or fewer across.
     struct Case {
         int32_t width, height;
+        ResultCode result;
+        ImRect bounds;  // of the fitted picture, when drawn
     };
-    for (const Case& c : {Case{1, 1}, Case{1, 50}, Case{50, 1}}) {
-        SCOPED_TRACE(c.width * 1000 + c.height);
+    const Case cases[] = {
+        {1, 1, resOK, MakeRect(0, 0, 300, 300)},
+        {1, 50, resOK, MakeRect(0, 147, 300, 153)},      // 6 x 300
+        {50, 1, resOK, MakeRect(147, 0, 153, 300)},      // 300 x 6
+        {1, 100, resOK, MakeRect(0, 149, 300, 152)},     // 3 x 300
+        {1, 200, resNoMemory, ImRect{}},                 // 2 x 300
+        {200, 1, resNoMemory, ImRect{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         COffscreen buffer;
         ASSERT_EQ(buffer.Create(c.width, c.height, 32), resOK);
         for (int32_t i = 0; i < c.width * c.height; ++i) reinterpret_cast<CImVector*>(buffer.bits)[i] = 0x00445566u;
         CImage image(CImCreation(300, 300));
         image.Fill(0);
-        ResultCode result = buffer.FitInto(image, true, 0);
-        if (result == resOK) {
-            const ImRect b = image.Bounds();
-            EXPECT_EQ(Pixel(image, b.top, b.left), 0x00445566u);
-            EXPECT_EQ(Pixel(image, b.bottom - 1, b.right - 1), 0x00445566u);
-        } else {
-            EXPECT_EQ(result, resNoMemory);  // a fitted side of 2 pixels or fewer
+        ASSERT_EQ(buffer.FitInto(image, true, 0x00010203u), c.result);
+        if (c.result != resOK) {
+            continue;
         }
+        const ImRect b = image.Bounds();
+        EXPECT_EQ(b, c.bounds);
+        int wrong = 0;
+        for (int32_t r = 0; r < 300; ++r) {
+            for (int32_t col = 0; col < 300; ++col) {
+                const bool inside = r >= b.top && r < b.bottom && col >= b.left && col < b.right;
+                wrong += Pixel(image, r, col) != (inside ? 0x00445566u : 0x00010203u);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
     }
     COffscreen buffer;
     ASSERT_EQ(buffer.Create(10, 10, 32), resOK);
