@@ -22,10 +22,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 echo "== build (address and undefined-behaviour sanitizers)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGLIMMERLY_SANITIZE=ON -DGLIMMERLY_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
-echo "== tests under sanitizers"
+echo "== tests under sanitizers (the end-to-end scripts drive the sanitizer build of the player)"
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== thread sanitizer: the player's worker and its hand-over"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLY_TSAN=ON -DGLIMMERLY_BENCH=OFF >/dev/null

@@ -46,6 +46,11 @@ trap e2e_cleanup EXIT
 
 fail() {
     echo "FAIL: $*" >&2
+    # What the program wrote (a sanitizer's report, say) explains most failures.
+    if [ -s "$E2E_WORK/show.log" ]; then
+        echo "--- the program's output:" >&2
+        tail -n 60 "$E2E_WORK/show.log" >&2
+    fi
     if [ -n "${E2E_SAVE_ON_FAIL:-}" ]; then
         mkdir -p "$E2E_SAVE_ON_FAIL"
         cp -r "$E2E_WORK"/. "$E2E_SAVE_ON_FAIL"/ 2>/dev/null || true
