@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "app/shell_fixture.h"
 #include "app/startup.h"
 #include "foundation/app_utils.h"
+#include "foundation/temp_spec.h"
 #include "player/player.h"
 #include "player/slide_timer.h"
 #include "support/program_folder.h"
@@ -128,8 +128,11 @@ TEST_F(StartupTest, WithNothingToShowEscEndsTheProgram) {
          [this] {
              EmbedThreePictures();
              // A file where the private temporary folder would go.
-             ASSERT_TRUE(testing_support::WriteWholeFile(
-                 folder() + "/tmp/glimmerly-" + std::to_string(geteuid()), "x", 1));
+             char name[kFileSpPathCapacity];
+             ASSERT_EQ(PrivateTempFolder(name, sizeof(name)), resOK);
+             std::error_code error;
+             ASSERT_TRUE(std::filesystem::remove(name, error));
+             ASSERT_TRUE(testing_support::WriteWholeFile(name, "x", 1));
          }},
         {"an image window that could not be made",
          [this] {
