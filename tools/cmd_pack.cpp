@@ -2,6 +2,7 @@
 // zip archive appended whose stored entries RT_RCDATA/0, /1, ... hold the
 // pictures as JPEG files. The player plays the highest id first, so the
 // pictures are stored last to first: the show plays them in the order given.
+// BMP, PNG, GIF and TIFF pictures are re-encoded as JPEG on the way in.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +18,10 @@
 #include "file_bytes.h"
 #include "foundation/file_sp.h"
 #include "picture_kind.h"
+#include "picture_reencoder.h"
 #include "platform/embedded_store.h"
 #include "player_location.h"
+#include "export/jpeg_writer.h"
 #include "readers/jpeg_reader.h"
 #include "tool_command.h"
 
@@ -134,7 +137,7 @@ bool IsReadableJpeg(const std::string& path) {
 
 // The bytes of one picture as the show will carry them; false after saying
 // why on stderr.
-bool PreparePicture(const std::string& path, std::vector<uint8_t>& bytes) {
+bool PreparePicture(const std::string& path, CPictureReencoder& reencoder, std::vector<uint8_t>& bytes) {
     if (!ReadFile(path, kMaxPictureBytes, bytes)) {
         const int problem = errno;
         if (problem == EFBIG) {
@@ -154,10 +157,17 @@ bool PreparePicture(const std::string& path, std::vector<uint8_t>& bytes) {
         }
         return true;
     case PictureKind::Bmp:
-    case PictureKind::Imported:
-        std::fprintf(stderr, "%s: %s is not a JPEG picture; only JPEG pictures can be packed\n", kTool,
-                     path.c_str());
-        return false;
+    case PictureKind::Imported: {
+        std::string problem;
+        if (!reencoder.Reencode(path, PictureKindOf(path), bytes, problem)) {
+            std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
+            return false;
+        }
+        std::printf("%s: %s re-encoded as JPEG (quality %d)\n", kTool, path.c_str(),
+                    JpegQualityPercent(kReencodeQuality));
+        std::fflush(stdout);
+        return true;
+    }
     case PictureKind::None:
         break;
     }
@@ -235,8 +245,10 @@ ToolCommand gPack("pack", "[--player PATH] OUTPUT PICTURE...",
                   "writes OUTPUT, a self-running show of the PICTUREs in the order given",
                   "The show is a copy of the player carrying the pictures inside its own file;\n"
                   "run it and it plays them full screen, one pass, then ends. JPEG pictures are\n"
-                  "carried as they are. Anything that is not a picture is refused, naming the file,\n"
-                  "and no show is written. Long lists say how far packing has got.\n"
+                  "carried as they are; BMP, PNG, GIF and TIFF pictures are re-encoded as JPEG at\n"
+                  "quality 95, a line saying so for each. Anything that is not a picture is\n"
+                  "refused, naming the file, and no show is written. Long lists say how far\n"
+                  "packing has got.\n"
                   "\n"
                   "The player is `glimmerly` beside glimmerly-tool, else the installed one;\n"
                   "--player PATH names another (a show given as the player loses its pictures).\n",
@@ -286,11 +298,12 @@ int RunPack(const std::vector<std::string>& args) {
     const size_t count = files.size() - 1;
     std::vector<std::vector<uint8_t>> pictures(count);
     CProgressLine progress(count);
+    CPictureReencoder reencoder;
     uint64_t total = 0;
     for (size_t i = 0; i < count; ++i) {
         // The first picture given gets the highest id, which plays first.
         std::vector<uint8_t>& bytes = pictures[count - 1 - i];
-        if (!PreparePicture(files[i + 1], bytes)) {
+        if (!PreparePicture(files[i + 1], reencoder, bytes)) {
             progress.Break();
             return 1;
         }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# BMP, PNG, GIF and TIFF pictures are decoded by the program's own readers
+# and importer and re-encoded as JPEG at quality 95, one line each; JPEG
+# pictures are carried as they are; a damaged one is refused by name and
+# no show is written.
+source "$(dirname "$0")/lib/tool_env.bash"
+
+pics="$WORK/pics"
+mkdir -p "$pics"
+# A picture with detail, so the re-encoding has something to keep.
+"$CONVERT" -size 96x64 gradient:#C02010-#1040E0 "$pics/source.ppm"
+"$CONVERT" "$pics/source.ppm" -type TrueColor BMP3:"$pics/one.bmp"
+"$CONVERT" "$pics/source.ppm" "$pics/two.png"
+"$CONVERT" "$pics/source.ppm" "$pics/three.gif"
+"$CONVERT" "$pics/source.ppm" -compress none "$pics/four.tiff"
+"$CONVERT" "$pics/source.ppm" -quality 90 "$pics/five.jpg"
+
+run_tool pack "$WORK/show" "$pics/one.bmp" "$pics/two.png" "$pics/three.gif" "$pics/four.tiff" "$pics/five.jpg"
+[ "$STATUS" = 0 ] || fail "pack: status $STATUS: $ERR"
+for name in one.bmp two.png three.gif four.tiff; do
+    grep -qx "glimmerly-tool pack: $pics/$name re-encoded as JPEG (quality 95)" <<<"$OUT" ||
+        fail "no line for $name: $OUT"
+done
+[ "$(wc -l <<<"$OUT")" = 4 ] || fail "more lines than the re-encoded pictures: $OUT"
+
+# Played first to last: id 4 is one.bmp, id 0 five.jpg (carried unchanged).
+unzip -p "$WORK/show" RT_RCDATA/0 | cmp -s - "$pics/five.jpg" || fail "the JPEG was not carried as it is"
+for id in 1 2 3 4; do
+    unzip -p "$WORK/show" "RT_RCDATA/$id" >"$WORK/entry$id.jpg"
+    [ "$(head -c 3 "$WORK/entry$id.jpg" | od -An -tx1 | tr -d ' ')" = ffd8ff ] || fail "entry $id is not a JPEG"
+    [ "$(/usr/bin/identify -format '%m %w %h %Q' "$WORK/entry$id.jpg")" = "JPEG 96 64 95" ] ||
+        fail "entry $id: $(/usr/bin/identify -format '%m %w %h %Q' "$WORK/entry$id.jpg")"
+    # Close to the source: JPEG at 95 loses little.
+    error=$( (/usr/bin/compare -metric RMSE "$WORK/entry$id.jpg" "$pics/source.ppm" null: 2>&1 || true) |
+        sed 's/.*(\(.*\)).*/\1/')
+    python3 -c "import sys; sys.exit(0 if float('$error') < 0.03 else 1)" || fail "entry $id differs by $error"
+done
+
+# A file that claims to be a PNG and is not: refused by name, nothing written.
+printf 'not a png' >"$pics/fake.png"
+run_tool pack "$WORK/bad" "$pics/two.png" "$pics/fake.png"
+[ "$STATUS" = 1 ] || fail "fake PNG: status $STATUS"
+grep -q "$pics/fake.png is not a PNG picture that can be read" <<<"$ERR" || fail "fake PNG: $ERR"
+[ ! -e "$WORK/bad" ] || fail "a show was written with a damaged picture"
+[ -z "$(ls "$WORK" | grep '^bad')" ] || fail "left files: $(ls "$WORK")"
+echo "PASS"

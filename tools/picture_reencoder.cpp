@@ -1,0 +1,143 @@
+#include "picture_reencoder.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "export/jpeg_writer.h"
+#include "file_bytes.h"
+#include "foundation/file_sp.h"
+#include "imaging/creation.h"
+#include "imaging/image.h"
+#include "platform/qt/qt_backend.h"
+#include "player/player.h"
+#include "player/slide_composer.h"
+#include "readers/bmp_reader.h"
+#include "readers/importer.h"
+
+namespace {
+
+// The type named in messages: the extension as the user wrote it, upper-cased.
+std::string TypeName(const std::string& path) {
+    const std::string name = FileNameOf(path);
+    const size_t dot = name.rfind('.');
+    std::string type = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : type) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return type;
+}
+
+// The picture's own size, read from its header as the player reads it.
+bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t* height) {
+    if (kind == PictureKind::Bmp) {
+        CBmpReader reader(spec, 0);
+        if (reader.ReadHeader(true) != resOK) {
+            return false;
+        }
+        *width = reader.width;
+        *height = reader.height;
+        return true;
+    }
+    plat::WinRect bounds;
+    if (!GetQuickTimeBounds(bounds, spec.path)) {
+        return false;
+    }
+    const int64_t w = static_cast<int64_t>(bounds.right) - bounds.left;
+    const int64_t h = static_cast<int64_t>(bounds.bottom) - bounds.top;
+    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) {
+        return false;
+    }
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    return true;
+}
+
+}  // namespace
+
+CPictureReencoder::~CPictureReencoder() {
+    if (started_) {
+        StopQuickTime();
+    }
+    backend_.reset();
+    scratch_.Remove();
+}
+
+bool CPictureReencoder::Ready(std::string& problem) {
+    if (backend_ != nullptr) {
+        return true;
+    }
+    // Nothing is shown: the readers' cursor calls and the importer need a
+    // backend, not a display.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int qtArgc = 1;
+    static char qtName[] = "glimmerly-tool";
+    static char* qtArgv[] = {qtName, nullptr};
+    backend_ = CreateQtBackend(qtArgc, qtArgv);
+    if (backend_ == nullptr) {
+        problem = "no platform backend to decode pictures with";
+        return false;
+    }
+    started_ = StartQuickTime();
+    if (!scratch_.Make("glimmerly-pack")) {
+        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
+                                 std::string& problem) {
+    if (!Ready(problem)) {
+        return false;
+    }
+    CFileSp spec;
+    if (spec.Set(path.c_str()) != resOK) {
+        problem = "cannot name " + path + " (a path of 259 characters or more)";
+        return false;
+    }
+    if (kind == PictureKind::Imported && !IsQuickTimeAvailable()) {
+        problem = "cannot read " + path + ": the image importer is not available";
+        return false;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!NaturalSize(spec, kind, &width, &height)) {
+        problem = path + " is not a " + TypeName(path) + " picture that can be read";
+        return false;
+    }
+    if (!CSlideComposer::SizeAcceptable(width, height)) {
+        problem = path + " is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        return false;
+    }
+    // Composed at its own size, centred on nothing: the decoded picture
+    // exactly as the player would show it.
+    CImage picture{CImCreation(width, height)};
+    if (!picture.valid) {
+        problem = "no memory for " + path;
+        return false;
+    }
+    CPlayer decoder;
+    decoder.prefs.upScaleSmall = 0;
+    const ResultCode shown = decoder.ShowImage(&picture, spec);
+    if (shown != resOK) {
+        problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
+        return false;
+    }
+
+    const std::string temp = scratch_.Path() + "/picture.jpg";
+    CFileSp output;
+    ResultCode written = output.Set(temp.c_str());
+    if (written == resOK) {
+        written = WriteJpegImage(output, picture, kReencodeQuality);
+    }
+    const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
+    ::unlink(temp.c_str());
+    if (!read) {
+        problem = "cannot re-encode " + path + " as JPEG (result " + std::to_string(written) + ")";
+        return false;
+    }
+    return true;
+}

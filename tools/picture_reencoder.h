@@ -1,0 +1,40 @@
+#pragma once
+
+// Re-encodes a BMP, PNG, GIF or TIFF picture as JPEG for a show, whose
+// embedded pictures are read as JPEG. The picture is decoded as the player
+// decodes it (its own BMP reader, the importer for the rest, on the desktop
+// backend with no display) and written with the program's JPEG writer.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture_kind.h"
+#include "platform/backend.h"
+#include "private_folder.h"
+
+// "At a high quality": 95 for libjpeg.
+constexpr float kReencodeQuality = 0.95f;
+
+class CPictureReencoder {
+public:
+    CPictureReencoder() = default;
+    // Stops the importer and removes the backend and the scratch folder.
+    ~CPictureReencoder();
+
+    CPictureReencoder(const CPictureReencoder&) = delete;
+    CPictureReencoder& operator=(const CPictureReencoder&) = delete;
+
+    // The JPEG file's bytes for the picture at `path`; false with `problem`
+    // naming the file and saying why.
+    bool Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg, std::string& problem);
+
+private:
+    // The backend, the importer and the scratch folder, made on first use.
+    bool Ready(std::string& problem);
+
+    std::unique_ptr<plat::Backend> backend_;
+    bool started_ = false;
+    CPrivateFolder scratch_;
+};
