@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -25,6 +26,14 @@ constexpr uint64_t kMaxComment = 65535;
 // Nothing bigger is read into memory.
 constexpr uint64_t kMaxSlice = 512ull * 1024 * 1024;
 constexpr uint64_t kMaxTotal = 512ull * 1024 * 1024;
+// Pictures barely deflate, so an archive whose entries claim far more than
+// its own size is a bomb: the entries may unpack to a few times the archive.
+constexpr uint64_t kUnpackFactor = 4;
+constexpr uint64_t kUnpackAllowance = 1024 * 1024;
+
+uint64_t UnpackBudget(uint64_t sliceSize) {
+    return std::min(kMaxTotal, sliceSize * kUnpackFactor + kUnpackAllowance);
+}
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t Le32(const uint8_t* p) {
@@ -165,6 +174,7 @@ EmbeddedStore::EmbeddedStore(const std::string& programPath) {
         zip_source_free(source);
         return;
     }
+    const uint64_t budget = UnpackBudget(sliceSize);
     uint64_t total = 0;
     zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
@@ -176,7 +186,7 @@ EmbeddedStore::EmbeddedStore(const std::string& programPath) {
             continue;
         }
         // Sizes must fit the slice they came from and the memory budget.
-        if (st.comp_size > sliceSize || st.size > kMaxTotal - total) continue;
+        if (st.comp_size > sliceSize || st.size > budget - total) continue;
         if ((st.valid & ZIP_STAT_COMP_METHOD) != 0 && st.comp_method == ZIP_CM_STORE &&
             st.size != st.comp_size) {
             continue;

@@ -114,6 +114,19 @@ TEST_F(StoreTest, ABareZipAndDeflatedEntriesReadToo) {
     EXPECT_EQ(Bytes(data, data + size), p0);
 }
 
+TEST_F(StoreTest, ADeflateBombIsRefusedAndTheRestStillReads) {
+    // 16 MiB of zeros deflates to about 16 KiB: far more than pictures unpack to.
+    const Bytes p1 = Picture(1, 4096);
+    const Bytes zip = MakeZip({{"RT_RCDATA/0", Bytes(16u << 20, 0), true}, {"RT_RCDATA/1", p1, true}});
+    ASSERT_LT(zip.size(), 100u * 1024);
+    plat::EmbeddedStore store(Write("bomb.zip", zip));
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_FALSE(store.Find("RT_RCDATA", 0, &data, &size));
+    ASSERT_TRUE(store.Find("RT_RCDATA", 1, &data, &size));
+    EXPECT_EQ(Bytes(data, data + size), p1);
+}
+
 TEST_F(StoreTest, FilesWithoutAUsableArchiveHoldNothing) {
     Bytes zip = MakeZip({{"RT_RCDATA/0", Picture(0, 3000)}, {"RT_RCDATA/1", Picture(1, 300)}});
     Bytes full = player;
