@@ -11,8 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
+#include "export/jpeg_writer.h"
+#include "foundation/file.h"
+#include "foundation/file_sp.h"
+#include "imaging/creation.h"
+#include "imaging/image.h"
+#include "imaging/navigator.h"
 #include "tool_command.h"
 
 namespace {
@@ -20,6 +24,7 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kMaxCards = 99;
+constexpr float kQuality = 0.9f;
 
 // 5 x 7 figures, one row per byte, bit 4 the leftmost column.
 constexpr uint8_t kFigures[10][7] = {
@@ -54,14 +59,14 @@ Rgb FromHue(double hue, double saturation, double value) {
 
 class Card {
 public:
-    Card() : pixels_(static_cast<size_t>(kWidth) * kHeight * 3) {}
+    Card() : image_(CImCreation(kWidth, kHeight)), rows_(&image_) {}
+
+    bool Valid() const { return image_.valid && rows_.IsUsable(); }
+    const CImage& Image() const { return image_; }
 
     void Set(int x, int y, Rgb c) {
         if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return;
-        uint8_t* p = &pixels_[(static_cast<size_t>(y) * kWidth + x) * 3];
-        p[0] = c.r;
-        p[1] = c.g;
-        p[2] = c.b;
+        rows_.PixelRow(y)[x] = MakeImVector(0, c.r, c.g, c.b);
     }
     void Box(int left, int top, int right, int bottom, Rgb c) {
         for (int y = top; y < bottom; ++y)
@@ -88,10 +93,9 @@ public:
             }
         }
     }
-    const std::vector<uint8_t>& Pixels() const { return pixels_; }
-
 private:
-    std::vector<uint8_t> pixels_;
+    CImage image_;
+    CImNavigator rows_;
 };
 
 void Paint(Card& card, int index) {
@@ -122,32 +126,14 @@ void Paint(Card& card, int index) {
     card.Number(index, 40);
 }
 
-// libjpeg's standard error handler ends the process on a fatal error,
-// which is all a command-line tool needs.
+// Replaces whatever file had the name; the writer only makes new files.
 bool WriteJpeg(const std::string& path, const Card& card) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
+    CFileSp spec;
+    if (spec.Set(path.c_str()) != resOK) {
         return false;
     }
-    jpeg_compress_struct compressor;
-    jpeg_error_mgr errors;
-    compressor.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&compressor);
-    jpeg_stdio_dest(&compressor, file);
-    compressor.image_width = kWidth;
-    compressor.image_height = kHeight;
-    compressor.input_components = 3;
-    compressor.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&compressor);
-    jpeg_set_quality(&compressor, 90, TRUE);
-    jpeg_start_compress(&compressor, TRUE);
-    while (compressor.next_scanline < compressor.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&card.Pixels()[static_cast<size_t>(compressor.next_scanline) * kWidth * 3]);
-        jpeg_write_scanlines(&compressor, &row, 1);
-    }
-    jpeg_finish_compress(&compressor);
-    jpeg_destroy_compress(&compressor);
-    return std::fclose(file) == 0;
+    CFile(spec).Delete();
+    return WriteJpegImage(spec, card.Image(), kQuality) == resOK;
 }
 
 int RunTestcard(const std::vector<std::string>& args);
@@ -175,6 +161,10 @@ int RunTestcard(const std::vector<std::string>& args) {
         return 1;
     }
     Card card;
+    if (!card.Valid()) {
+        std::fprintf(stderr, "glimmerly-tool testcard: out of memory\n");
+        return 1;
+    }
     for (int i = 1; i <= count; ++i) {
         char name[32];
         std::snprintf(name, sizeof(name), "card%02d.jpg", i);
