@@ -8,6 +8,8 @@
 #include "imaging/fit.h"
 #include "imaging/image.h"
 #include "imaging/navigator.h"
+#include "player/row_source.h"
+#include "player/slide_composer.h"
 #include "readers/jpeg_reader.h"
 
 namespace {
@@ -20,6 +22,13 @@ constexpr uint64_t kMaxSourceBytes = 1ull << 30;
 bool SourceSizeAcceptable(int32_t width, int32_t height) {
     return width > 0 && height > 0 &&
            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u <= kMaxSourceBytes;
+}
+
+// The largest size of the picture's shape inside the box.
+ImSize FittedSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height) {
+    ImSize size{boxWidth, boxHeight};
+    FitSize(size, static_cast<uint32_t>(width > 0 ? width : 0), static_cast<uint32_t>(height > 0 ? height : 0));
+    return size;
 }
 
 }  // namespace
@@ -50,13 +59,35 @@ ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec) {
     return reader.ReadRows(navigator.firstPixel, navigator.rowBytes);
 }
 
+ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidth, int32_t boxHeight) {
+    if (fitted == nullptr) {
+        return resBadParameter;
+    }
+    CJpegRowSource rows(spec);
+    if (!rows.reader.isReady) {
+        return resNoMemory;
+    }
+    ResultCode result = rows.ReadHeader();
+    if (result != resOK) {
+        return result;
+    }
+    if (!SourceSizeAcceptable(rows.Width(), rows.Height())) {
+        return resNoMemory;
+    }
+    const ImSize size = FittedSize(boxWidth, boxHeight, rows.Width(), rows.Height());
+    *fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
+    if (*fitted == nullptr || !(*fitted)->valid) {
+        return resNoMemory;
+    }
+    CSlideComposer composer;
+    return composer.Scale(**fitted, rows);
+}
+
 ResultCode WriteFittedJpeg(const CFileSp& spec, int32_t boxWidth, int32_t boxHeight,
                            const CImage& source, bool keepSize) {
     ImSize size{source.width, source.height};
     if (!keepSize) {
-        size = ImSize{boxWidth, boxHeight};
-        FitSize(size, static_cast<uint32_t>(source.width > 0 ? source.width : 0),
-                static_cast<uint32_t>(source.height > 0 ? source.height : 0));
+        size = FittedSize(boxWidth, boxHeight, source.width, source.height);
     }
     CImage* fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
     CDeleter<CImage*> release(&fitted);

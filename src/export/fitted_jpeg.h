@@ -17,6 +17,14 @@ constexpr float kFittedJpegQuality = 0.75f;
 // decodes; otherwise the reader's result.
 ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec);
 
+// Reads a JPEG file, whatever its name, straight into a new image of the
+// size WriteFittedJpeg scales it to inside the box, handed out through
+// `fitted` (the caller deletes it, also on failure): band by band through
+// the box average where that applies, so that a large picture is never held
+// whole. The same pixels as ReadSourceImage followed by that scaling.
+// Codes as ReadSourceImage; 2 also when the data stops part-way.
+ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidth, int32_t boxHeight);
+
 // Writes `source` as a new JPEG file at quality 0.75 and 72 dots per inch:
 // at its own size with `keepSize`, otherwise scaled (box average reducing,
 // bilinear enlarging) to the largest size of its shape inside the box, at

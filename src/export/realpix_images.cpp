@@ -23,14 +23,15 @@ ResultCode CRealPixExport::WriteImages(const CFileSpArray* imageList) {
         const ResultCode named =
             inDataFolder ? imageSpec.Set(MakePath("", folder, name, "").c_str()) : resTooMany;
 
-        CImage* decoded = nullptr;
-        CDeleter<CImage*> release(&decoded);
-        if (ReadSourceImage(&decoded, imageList->At(i)) != resOK) {
+        // Read straight into the fitted size: a large picture is never held whole.
+        CImage* fitted = nullptr;
+        CDeleter<CImage*> release(&fitted);
+        if (ReadFittedImage(&fitted, imageList->At(i), exportWidth, exportHeight) != resOK) {
             ReportFailure("Unable to read a source image.");
             return resCancelled;
         }
         if (named != resOK ||
-            WriteFittedJpeg(imageSpec, exportWidth, exportHeight, *decoded, false) != resOK) {
+            WriteFittedJpeg(imageSpec, exportWidth, exportHeight, *fitted, true) != resOK) {
             ReportFailure("Unable to create an image in the data folder.");
             return resCancelled;
         }

@@ -210,20 +210,77 @@ ResultCode CSlideComposer::PlaceCentred(CRowSource& rows, CImage& target) {
 // The box average into the target's bounds (the fitted rectangle), band by
 // band as the reader delivers them, then the black bands around it.
 ResultCode CSlideComposer::ReduceInto(CRowSource& rows, CImage& target) {
-    const int32_t width = rows.Width();
-    const int32_t height = rows.Height();
     CImNavigator navigator(&target);
     if (!navigator.IsUsable()) {
         target.SetBounds(target.Extent());
         return resNoMemory;
     }
-    reducer.Begin(width, height, navigator.columns, navigator.rows);
+    switch (ReduceBands(rows, navigator, false)) {
+        case Reduction::kCancelled:
+            return resCancelled;
+        case Reduction::kNoBand:
+            target.SetBounds(target.Extent());
+            return ComposeDecoded(rows, target, true);
+        case Reduction::kDone:
+        case Reduction::kStopped:
+            break;
+    }
+    FillBorders(target, kImBlack);
+    target.SetBounds(target.Extent());
+    return resOK;
+}
+
+ResultCode CSlideComposer::Scale(CImage& target, CRowSource& rows) {
+    if (!target.valid) {
+        return resBadState;
+    }
+    target.SetBounds(target.Extent());
+    const int32_t width = rows.Width();
+    const int32_t height = rows.Height();
+    if (CBoxReducer::Averages(width, height, target.width, target.height)) {
+        CImNavigator navigator(&target);
+        if (!navigator.IsUsable()) {
+            return resNoMemory;
+        }
+        // Every row is read, those below the last band passed over, so that
+        // a source that fails anywhere is refused as it would be whole.
+        switch (ReduceBands(rows, navigator, true)) {
+            case Reduction::kDone:
+                return resOK;
+            case Reduction::kStopped:
+                return resBadImage;
+            case Reduction::kCancelled:
+                return resCancelled;
+            case Reduction::kNoBand:
+                break;
+        }
+    }
+    CImage* decoded = new (std::nothrow) CImage(CImCreation(width, height));
+    CDeleter<CImage*> release(&decoded);
+    if (decoded == nullptr || !decoded->valid) {
+        return resNoMemory;
+    }
+    decoded->Fill(kImBlack);
+    CImNavigator navigator(decoded, decoded->Extent());
+    if (!navigator.IsUsable() || rows.Read(navigator.RowAt(0), navigator.rowBytes, height) != height) {
+        return resBadImage;
+    }
+    return target.Resample(*decoded, 1) ? resOK : resNoMemory;
+}
+
+// The box average of the whole source onto the navigator's rectangle: each
+// destination row from its band, read as it is needed; the rows between
+// bands are passed over, and those after the last band too with toEnd
+// (otherwise they are never read).
+CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavigator& navigator,
+                                                      bool toEnd) {
+    const int32_t width = rows.Width();
+    reducer.Begin(width, rows.Height(), navigator.columns, navigator.rows);
     const int32_t bandRows = reducer.BandRows();
     const intptr_t stride = static_cast<intptr_t>(width) * 4;
     const uint64_t bandBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(bandRows);
     if (!EnsureBand(bandBytes)) {
-        target.SetBounds(target.Extent());
-        return ComposeDecoded(rows, target, true);
+        return Reduction::kNoBand;
     }
     // Fourth bytes the JPEG reader never writes count as 0, as in a picture
     // decoded whole.
@@ -232,7 +289,7 @@ ResultCode CSlideComposer::ReduceInto(CRowSource& rows, CImage& target) {
     bool stopped = false;
     for (int32_t i = 0; i < navigator.rows; ++i) {
         if (Cancelled()) {
-            return resCancelled;
+            return Reduction::kCancelled;
         }
         const int32_t top = reducer.BandTop(i);
         int32_t got = 0;
@@ -250,10 +307,11 @@ ResultCode CSlideComposer::ReduceInto(CRowSource& rows, CImage& target) {
         reducer.ReduceRow(band->data, stride, navigator.PixelRow(i));
         next = top + bandRows;
     }
-    FillBorders(target, kImBlack);
-    target.SetBounds(target.Extent());
+    if (toEnd && !stopped) {
+        stopped = !rows.Skip(rows.Height() - next, band->data);
+    }
     ReleaseLargeBand();
-    return resOK;
+    return stopped ? Reduction::kStopped : Reduction::kDone;
 }
 
 bool CSlideComposer::EnsureBand(uint64_t bytes) {

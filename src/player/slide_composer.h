@@ -9,6 +9,7 @@
 #include "foundation/result_codes.h"
 #include "imaging/box_reducer.h"
 #include "imaging/image.h"
+#include "imaging/navigator.h"
 #include "player/row_source.h"
 
 // Largest decoded picture taken: 1 GiB of pixels (16384 x 16384). A header
@@ -51,6 +52,12 @@ public:
     ResultCode Compose(CImage& target, CRowSource& rows, bool fit);
     ResultCode ComposeWhole(CImage& target, CRowSource& rows, bool fit);
 
+    // The whole of `target` from a source whose header is read, as
+    // target.Resample(the picture decoded whole, 1) makes it; streamed
+    // through the box average where that applies. 0; 9 when memory runs
+    // out; 2 when the source stopped before its last row; 24 cancelled.
+    ResultCode Scale(CImage& target, CRowSource& rows);
+
     // Set from another thread to stop a running Compose early (24). Cleared
     // by the owner.
     std::atomic<bool> cancel{false};
@@ -59,6 +66,8 @@ private:
     ResultCode Start(CRowSource& rows, CImage& target);
     ResultCode PlaceCentred(CRowSource& rows, CImage& target);
     ResultCode ReduceInto(CRowSource& rows, CImage& target);
+    enum class Reduction { kDone, kStopped, kNoBand, kCancelled };
+    Reduction ReduceBands(CRowSource& rows, CImNavigator& navigator, bool toEnd);
     bool EnsureBand(uint64_t bytes);
     void ReleaseLargeBand();
     bool Cancelled() const { return cancel.load(std::memory_order_relaxed); }

@@ -256,6 +256,41 @@ TEST_F(SlideComposerTest, RowsAfterASourceStopsAreBlackAsInTheWholePicture) {
     }
 }
 
+// Scale, the export's way in: the whole target from the picture, as
+// Resample of the whole decoded picture makes it, and refused when the
+// source stops part-way.
+TEST_F(SlideComposerTest, ScalesAsResampleOfTheWholePictureAndRefusesOneCutShort) {
+    const Size targets[] = {{300, 200}, {37, 23}, {2, 2}};
+    const Size pictures[] = {{1100, 900}, {331, 217}, {200, 30}, {300, 200}, {50, 40}};
+    CSlideComposer composer;
+    for (const Size& picture : pictures) {
+        for (const Size& size : targets) {
+            for (int32_t failAt : {picture.height, picture.height - 1, 3}) {
+                SCOPED_TRACE(::testing::Message() << picture.width << "x" << picture.height << " onto "
+                                                  << size.width << "x" << size.height << ", rows up to "
+                                                  << failAt);
+                FailingRows whole(picture, failAt);
+                CImage decoded(CImCreation(picture.width, picture.height));
+                ASSERT_TRUE(decoded.valid);
+                decoded.Fill(kImBlack);
+                const bool complete = whole.Read(decoded.data, decoded.rowBytes, picture.height) == picture.height;
+                auto expected = Screen(size, 0x5A);
+                ASSERT_TRUE(expected->Resample(decoded, 1));
+
+                auto actual = Screen(size, 0xA5);
+                FailingRows rows(picture, failAt);
+                const ResultCode result = composer.Scale(*actual, rows);
+                if (!complete) {
+                    EXPECT_EQ(result, resBadImage);
+                    continue;
+                }
+                ASSERT_EQ(result, resOK);
+                ASSERT_TRUE(SamePixels(*actual, *expected));
+            }
+        }
+    }
+}
+
 TEST_F(SlideComposerTest, RefusalsLeaveTheScreenImageAsItWas) {
     struct Case {
         const char* name;
