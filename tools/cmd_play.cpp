@@ -16,10 +16,12 @@
 #include <vector>
 
 #include "play_settings.h"
+#include "pictures_folder.h"
 #include "play_shelf.h"
 #include "player_location.h"
 #include "private_folder.h"
 #include "tool_command.h"
+#include "tool_desktop.h"
 
 namespace {
 
@@ -102,6 +104,23 @@ int RunAndWait(const std::string& program) {
     return status;
 }
 
+// Nothing given: the current folder, or when it holds no pictures (the
+// desktop's menu starts the tool in the home folder) the user's pictures
+// folder. 0, 1 or 2 as CPlayShelf::Collect gives them.
+int CollectDefault(CPlayShelf& shelf, std::string& problem) {
+    const int collected = shelf.Collect({"."}, problem);
+    if (collected != 0 || !shelf.Items().empty()) {
+        return collected;
+    }
+    const std::string pictures = UserPicturesFolder();
+    if (pictures.empty() || !IsFolder(pictures)) {
+        return collected;
+    }
+    std::fprintf(stderr, "%s: no pictures in the current folder; showing %s\n", kTool, pictures.c_str());
+    shelf = CPlayShelf();
+    return shelf.Collect({pictures}, problem);
+}
+
 int RunPlay(const std::vector<std::string>& args);
 
 ToolCommand gPlay("play", "[--player PATH] [FOLDER | PICTURE...]",
@@ -110,7 +129,8 @@ ToolCommand gPlay("play", "[--player PATH] [FOLDER | PICTURE...]",
                   "sorted by name, JPEG and BMP pictures and those the importer reads (PNG, GIF,\n"
                   "TIFF, ...), one pass. Its settings are the prefs.dat of FOLDER (of the first\n"
                   "picture's folder for PICTUREs), kept there when \"Remember settings\" is ticked.\n"
-                  "The exit status is the player's.\n"
+                  "The exit status is the player's. Given nothing, it plays the current folder, or\n"
+                  "when that holds no pictures the user's pictures folder (XDG_PICTURES_DIR).\n"
                   "\n"
                   "The player runs from a private temporary folder that holds a copy of it and\n"
                   "links to the pictures, removed when it ends. The player is `glimmerly`\n"
@@ -137,9 +157,6 @@ int RunPlay(const std::vector<std::string>& args) {
             inputs.push_back(arg);
         }
     }
-    if (inputs.empty()) {
-        inputs.push_back(".");
-    }
 
     std::string player;
     std::string problem;
@@ -148,7 +165,7 @@ int RunPlay(const std::vector<std::string>& args) {
         return 1;
     }
     CPlayShelf shelf;
-    const int collected = shelf.Collect(inputs, problem);
+    const int collected = inputs.empty() ? CollectDefault(shelf, problem) : shelf.Collect(inputs, problem);
     if (collected != 0) {
         std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
         return collected == 2 ? ToolUsageError(gPlay) : 1;

@@ -104,6 +104,27 @@ run_tool play --player "$fake" "$show" "$show/a.jpg"
 [ ! -e "$FAKE_REPORT" ] || fail "the player ran"
 no_private_folder_left
 
+# ---- Given nothing: the current folder, or when it has no pictures the
+# user's pictures folder (as the desktop's menu starts it in the home folder).
+home="$WORK/home"
+mkdir -p "$home/Pictures" "$home/Photos" "$home/.config"
+printf 'x' >"$home/Pictures/p.jpg"
+printf 'x' >"$home/Photos/q.bmp"
+cd "$show"
+HOME="$home" run_tool play --player "$fake"
+cd - >/dev/null
+[ "$STATUS" = 0 ] && [ "$(grep -c '^link' "$FAKE_REPORT")" = 5 ] || fail "the current folder: $STATUS $ERR"
+cd "$home"
+HOME="$home" XDG_CONFIG_HOME= run_tool play --player "$fake"
+[ "$STATUS" = 0 ] || fail "no pictures here: status $STATUS: $ERR"
+grep -q "showing $home/Pictures" <<<"$ERR" || fail "no word of the pictures folder: $ERR"
+[ "$(grep '^link' "$FAKE_REPORT")" = "link p.jpg -> $home/Pictures/p.jpg" ] || fail "not the pictures folder"
+printf '# written by xdg-user-dirs-update\nXDG_PICTURES_DIR="$HOME/Photos"\n' >"$home/.config/user-dirs.dirs"
+HOME="$home" XDG_CONFIG_HOME= run_tool play --player "$fake"
+[ "$(grep '^link' "$FAKE_REPORT")" = "link q.bmp -> $home/Photos/q.bmp" ] || fail "XDG_PICTURES_DIR not followed: $ERR"
+cd - >/dev/null
+no_private_folder_left
+
 # ---- A terminated tool passes the signal on and still cleans up.
 FAKE_WAIT=1 "$TOOL" play --player "$fake" "$show" >/dev/null 2>&1 &
 tool_pid=$!
