@@ -62,6 +62,10 @@ keys alt+y
 box=$(wait_window "Error" 10) || fail "no message about the existing folder"
 sleep 0.5
 window_shot "$box" "$E2E_WORK/folder_exists.png"
+# No window manager runs here: the message draws its own caption band.
+read -r _ _ bw bh < <(window_geometry "$box")
+read -r _ cy _ _ < <(client_area "$E2E_WORK/folder_exists.png" "$bw" "$bh")
+[ "$cy" -gt 0 ] || fail "the message box has no caption"
 keys Return
 wait_window_gone "Error" 5 || fail "the message did not close"
 sleep 0.5

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialog_caption.h"
 
 #include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
 #include <QWidget>
 
@@ -17,6 +18,16 @@ DialogCaption TakeOverCaption(QWidget& dialog) {
         caption.captionHeight = QFontMetrics(dialog.font()).height() + 8;
     }
     return caption;
+}
+
+void MakeRoomForCaption(QWidget& dialog, const DialogCaption& caption) {
+    QLayout* layout = dialog.layout();
+    if (caption.captionHeight <= 0 || layout == nullptr) {
+        return;
+    }
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(m.left() + caption.frame, m.top() + caption.frame + caption.captionHeight,
+                               m.right() + caption.frame, m.bottom() + caption.frame);
 }
 
 void PaintDialogCaption(QWidget& dialog, const DialogCaption& caption) {

@@ -18,6 +18,11 @@ struct DialogCaption {
 // zeros.
 DialogCaption TakeOverCaption(QWidget& dialog);
 
+// Widens the margins of the dialog's layout by the frame and the caption
+// band, so that its contents sit below them; nothing when captionHeight is 0
+// or the dialog has no layout.
+void MakeRoomForCaption(QWidget& dialog, const DialogCaption& caption);
+
 // Paints the frame and the caption band (the window title, bold, in the
 // highlight colours) over the dialog; nothing when captionHeight is 0.
 void PaintDialogCaption(QWidget& dialog, const DialogCaption& caption);

@@ -28,16 +28,6 @@ public:
 
     // Room for the frame and the caption band around the dialog's own
     // layout.
-    void MakeRoomForCaption() {
-        if (caption.captionHeight <= 0 || layout() == nullptr) {
-            return;
-        }
-        const QMargins m = layout()->contentsMargins();
-        layout()->setContentsMargins(m.left() + caption.frame,
-                                     m.top() + caption.frame + caption.captionHeight,
-                                     m.right() + caption.frame, m.bottom() + caption.frame);
-    }
-
     // Columns of the detail view wide enough for their usual texts: sizes
     // such as "1023 bytes", types such as "JPEG image"; the date takes the
     // room left over.
@@ -119,7 +109,7 @@ bool QtBackend::GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extend
         dialog.selectFile(QString::fromStdString(request.fileName));
     }
     dialog.caption = TakeOverCaption(dialog);
-    dialog.MakeRoomForCaption();
+    MakeRoomForCaption(dialog, dialog.caption);
     dialog.SizeColumns();
     // Wide enough for the list's columns, the date included.
     dialog.resize(dialog.sizeHint().expandedTo(QSize(kMinimumWidth, kMinimumHeight)));

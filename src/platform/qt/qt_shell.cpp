@@ -7,14 +7,33 @@
 #include <QUrl>
 
 #include "platform/qt/qt_backend_impl.h"
+#include "platform/qt/qt_dialog_caption.h"
 #include "platform/qt/qt_x11.h"
 
 namespace qtb {
 
+namespace {
+
+// A message box that draws its own frame and caption where no window
+// manager does.
+class CaptionedMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    DialogCaption caption;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMessageBox::paintEvent(event);
+        PaintDialogCaption(*this, caption);
+    }
+};
+
+}  // namespace
+
 int QtBackend::MessageBox(const plat::MessageBoxSpec& spec) {
     QtWindow* owner = Resolve(spec.owner);
     const QPointer<QWidget> previouslyActive = QApplication::activeWindow();
-    QMessageBox box(owner != nullptr ? TopWidget(owner) : nullptr);
+    CaptionedMessageBox box(owner != nullptr ? TopWidget(owner) : nullptr);
     switch (spec.icon) {
     case plat::MessageIcon::Error:
         box.setIcon(QMessageBox::Critical);
@@ -32,6 +51,9 @@ int QtBackend::MessageBox(const plat::MessageBoxSpec& spec) {
     box.setText(QString::fromStdString(spec.text));
     box.setStandardButtons(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    // After every setter: those rebuild the box's layout.
+    box.caption = TakeOverCaption(box);
+    MakeRoomForCaption(box, box.caption);
     bool finished = false;
     QObject::connect(&box, &QMessageBox::finished, [&finished] { finished = true; });
     box.show();
