@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/importer_limits.h"
 
 namespace {
 
@@ -13,10 +14,8 @@ bool gDrawing = false;
 
 // A longer path does not fit the importer's name field: refuse it whole
 // rather than pass it on cut short.
-constexpr size_t kMaxPathLength = 255;
-
 bool PathUsable(const char* path) {
-    return path != nullptr && path[0] != '\0' && std::strlen(path) <= kMaxPathLength;
+    return path != nullptr && path[0] != '\0' && std::strlen(path) <= plat::kImporterMaxPathLength;
 }
 
 }  // namespace

@@ -17,63 +17,15 @@
 
 #include "platform/qt/qt_importer.h"
 #include "readers/importer.h"
+#include "support/picture_builders.h"
 #include "support/virtual_fixture.h"
 
 namespace {
 
-// A GIF of 2-bit indices written as literal codes (a clear code before the
-// table would widen the codes): small and exact, which Qt cannot write.
-QByteArray MakeGif(int width, int height, const std::vector<QRgb>& palette4,
+QByteArray MakeGif(int width, int height, const std::vector<uint32_t>& palette4,
                    const std::vector<int>& indices) {
-    QByteArray out("GIF89a");
-    auto put16 = [&out](int v) {
-        out.append(static_cast<char>(v & 0xFF));
-        out.append(static_cast<char>((v >> 8) & 0xFF));
-    };
-    put16(width);
-    put16(height);
-    out.append(static_cast<char>(0x81));   // global table of 4 entries
-    out.append('\0');
-    out.append('\0');
-    for (QRgb c : palette4) {
-        out.append(static_cast<char>(qRed(c)));
-        out.append(static_cast<char>(qGreen(c)));
-        out.append(static_cast<char>(qBlue(c)));
-    }
-    out.append(',');
-    put16(0);
-    put16(0);
-    put16(width);
-    put16(height);
-    out.append('\0');
-    out.append('\x02');   // minimum code size
-    std::vector<int> codes;
-    for (size_t i = 0; i < indices.size(); ++i) {
-        if (i % 2 == 0) codes.push_back(4);   // clear
-        codes.push_back(indices[i]);
-    }
-    codes.push_back(5);   // end
-    QByteArray data;
-    uint32_t bits = 0;
-    int count = 0;
-    for (int code : codes) {
-        bits |= static_cast<uint32_t>(code) << count;
-        count += 3;
-        while (count >= 8) {
-            data.append(static_cast<char>(bits & 0xFF));
-            bits >>= 8;
-            count -= 8;
-        }
-    }
-    if (count > 0) data.append(static_cast<char>(bits & 0xFF));
-    for (int at = 0; at < data.size(); at += 255) {
-        const QByteArray block = data.mid(at, 255);
-        out.append(static_cast<char>(block.size()));
-        out.append(block);
-    }
-    out.append('\0');
-    out.append(';');
-    return out;
+    const std::vector<uint8_t> bytes = testing_support::IndexedGif(width, height, palette4, indices);
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
 }
 
 uint32_t Crc32(const QByteArray& bytes) {
@@ -150,6 +102,19 @@ TEST_F(QtImporterTest, PngAndTiffReportTheirSizeAndDrawTheirPixels) {
         EXPECT_EQ(pixels[3 * 6], 0x00FF00u);
         EXPECT_EQ(pixels[3 * 6 + 5], 0xFFFFFFu);
     }
+}
+
+TEST_F(QtImporterTest, TheBuiltRgbTiffReadsAsItsPixels) {
+    const std::vector<uint32_t> pixels = {0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0xFFFFFF, 0x000000};
+    const std::vector<uint8_t> tiff = testing_support::RgbTiff(3, 2, pixels);
+    const std::string path =
+        Write("built.tif", QByteArray(reinterpret_cast<const char*>(tiff.data()), static_cast<int>(tiff.size())));
+    plat::WinRect bounds;
+    ASSERT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
+    EXPECT_EQ(bounds, (plat::WinRect{0, 0, 3, 2}));
+    bool ok = false;
+    EXPECT_EQ(Draw(path, 3, 2, &ok), pixels);
+    EXPECT_TRUE(ok);
 }
 
 TEST_F(QtImporterTest, GifDrawsItsPaletteColours) {

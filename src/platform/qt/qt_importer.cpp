@@ -16,20 +16,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
+
+#include "platform/importer_limits.h"
 
 namespace {
 
-constexpr int64_t kMaxSide = 32768;
-constexpr int64_t kMaxPixels = int64_t{1} << 26;   // 64 M pixels: 256 MB at 32 bits
-constexpr size_t kMaxPathLength = 255;
 // Qt's readers refuse, on their own, images whose decoded form would take
 // more than an allocation limit (128 MB unless told): a 6000 x 6000 picture
 // had its bounds read and then failed to draw. Its limit follows ours, at
 // the widest form a plugin decodes to (four 32-bit float channels).
 constexpr int64_t kWidestPixelBytes = 16;
 constexpr int kQtAllocationLimitMb =
-    static_cast<int>(kMaxPixels * kWidestPixelBytes / (int64_t{1} << 20));
+    static_cast<int>(plat::kImporterMaxPixels * kWidestPixelBytes / (int64_t{1} << 20));
 
 // The image libraries under Qt's plugins write their complaints about a
 // damaged file straight to stderr (libpng's default error handler, which
@@ -173,13 +171,11 @@ private:
     }
 
     static bool SizeAcceptable(int64_t width, int64_t height) {
-        return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
-               width * height <= kMaxPixels;
+        return plat::ImporterSizeAcceptable(width, height);
     }
 
     bool Open(const std::string& path, QImageReader& reader) {
-        if (!started_ || path.empty() || path.size() > kMaxPathLength ||
-            std::memchr(path.data(), '\0', path.size()) != nullptr) {
+        if (!started_ || !plat::ImporterPathAcceptable(path)) {
             return false;
         }
         const QString name = QFile::decodeName(QByteArray(path.data(), static_cast<int>(path.size())));

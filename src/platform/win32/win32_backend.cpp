@@ -11,6 +11,7 @@
 
 #include "platform/system_paths.h"
 #include "platform/win32/win32_backend.h"
+#include "platform/win32/win32_importer.h"
 
 namespace w32 {
 
@@ -312,5 +313,7 @@ plat::AccelTable Win32Backend::CreateAcceleratorTable(const std::vector<plat::Ac
 std::unique_ptr<plat::Backend> CreateWin32Backend() {
     // One millisecond clock steps for the reveal's waits.
     timeBeginPeriod(1);
-    return std::make_unique<w32::Win32Backend>();
+    auto backend = std::make_unique<w32::Win32Backend>();
+    backend->SetImporter(CreateWin32Importer());
+    return backend;
 }

@@ -1,0 +1,109 @@
+#include "support/picture_builders.h"
+
+#include <cstddef>
+
+namespace testing_support {
+
+namespace {
+
+void Le16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+
+void Le32(std::vector<uint8_t>& out, uint32_t v) {
+    Le16(out, v & 0xFFFF);
+    Le16(out, v >> 16);
+}
+
+void Rgb(std::vector<uint8_t>& out, uint32_t colour) {
+    out.push_back(static_cast<uint8_t>((colour >> 16) & 0xFF));
+    out.push_back(static_cast<uint8_t>((colour >> 8) & 0xFF));
+    out.push_back(static_cast<uint8_t>(colour & 0xFF));
+}
+
+}  // namespace
+
+std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_t>& palette4,
+                                const std::vector<int>& indices) {
+    std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    Le16(out, static_cast<uint32_t>(width));
+    Le16(out, static_cast<uint32_t>(height));
+    out.insert(out.end(), {0x81, 0, 0});   // global table of 4 entries
+    for (size_t i = 0; i < 4; ++i) Rgb(out, i < palette4.size() ? palette4[i] : 0);
+    out.push_back(',');
+    Le16(out, 0);
+    Le16(out, 0);
+    Le16(out, static_cast<uint32_t>(width));
+    Le16(out, static_cast<uint32_t>(height));
+    out.push_back(0);
+    out.push_back(2);   // minimum code size
+    std::vector<int> codes;
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i % 2 == 0) codes.push_back(4);   // clear
+        codes.push_back(indices[i]);
+    }
+    codes.push_back(5);   // end
+    std::vector<uint8_t> data;
+    uint32_t bits = 0;
+    int count = 0;
+    for (int code : codes) {
+        bits |= static_cast<uint32_t>(code) << count;
+        count += 3;
+        while (count >= 8) {
+            data.push_back(static_cast<uint8_t>(bits & 0xFF));
+            bits >>= 8;
+            count -= 8;
+        }
+    }
+    if (count > 0) data.push_back(static_cast<uint8_t>(bits & 0xFF));
+    for (size_t at = 0; at < data.size(); at += 255) {
+        const size_t length = data.size() - at < 255 ? data.size() - at : 255;
+        out.push_back(static_cast<uint8_t>(length));
+        out.insert(out.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+                   data.begin() + static_cast<std::ptrdiff_t>(at + length));
+    }
+    out.push_back(0);
+    out.push_back(';');
+    return out;
+}
+
+std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels) {
+    const uint32_t stripBytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3;
+    const uint16_t entries = 10;
+    const uint32_t ifdAt = 8;
+    const uint32_t bitsAt = ifdAt + 2 + entries * 12u + 4;
+    const uint32_t stripAt = bitsAt + 6;
+    std::vector<uint8_t> out = {'I', 'I', 42, 0};
+    Le32(out, ifdAt);
+    Le16(out, entries);
+    auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        Le16(out, tag);
+        Le16(out, type);
+        Le32(out, count);
+        if (type == 3 && count == 1) {
+            Le16(out, value);
+            Le16(out, 0);
+        } else {
+            Le32(out, value);
+        }
+    };
+    entry(256, 4, 1, static_cast<uint32_t>(width));    // ImageWidth
+    entry(257, 4, 1, static_cast<uint32_t>(height));   // ImageLength
+    entry(258, 3, 3, bitsAt);                          // BitsPerSample 8, 8, 8
+    entry(259, 3, 1, 1);                               // no compression
+    entry(262, 3, 1, 2);                               // RGB
+    entry(273, 4, 1, stripAt);                         // StripOffsets
+    entry(277, 3, 1, 3);                               // SamplesPerPixel
+    entry(278, 4, 1, static_cast<uint32_t>(height));   // RowsPerStrip
+    entry(279, 4, 1, stripBytes);                      // StripByteCounts
+    entry(284, 3, 1, 1);                               // chunky
+    Le32(out, 0);
+    Le16(out, 8);
+    Le16(out, 8);
+    Le16(out, 8);
+    for (uint32_t colour : pixels) Rgb(out, colour);
+    return out;
+}
+
+}  // namespace testing_support

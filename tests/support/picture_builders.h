@@ -1,0 +1,21 @@
+#pragma once
+
+// Small exact pictures for the importers, made byte by byte: a GIF of 2-bit
+// palette indices and an uncompressed RGB TIFF. Colours are 0xRRGGBB.
+
+#include <cstdint>
+#include <vector>
+
+namespace testing_support {
+
+// A GIF89a of width x height with a global table of 4 colours; `indices`
+// holds one palette index (0-3) per pixel, rows top first. The codes are all
+// literals (a clear code before every second one keeps them 3 bits wide),
+// which a general GIF writer would not produce.
+std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_t>& palette4,
+                                const std::vector<int>& indices);
+
+// A little-endian TIFF of one uncompressed strip of 8-bit RGB pixels.
+std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels);
+
+}  // namespace testing_support
