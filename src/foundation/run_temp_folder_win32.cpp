@@ -20,15 +20,24 @@
 #include "foundation/crt_error.h"
 #include "foundation/file_sp.h"
 #include "foundation/temp_spec.h"
+#include "platform/system_paths.h"
 
 namespace {
+
+// Room kept after a run folder's name for a temporary name and an extension.
+constexpr size_t kNameRoom = sizeof("/axiFFFF.TMP.jpg") - 1;
 
 std::string gRunFolder;
 int gLock = -1;
 unsigned gRunCount = 0;
 
+bool IsLink(const std::string& path) {
+    return plat::QueryPathKind(path, nullptr) == plat::PathKind::Link;
+}
+
 // Removes the plain files of a folder, then the folder; false when anything
-// stayed (a held lock among them).
+// stayed (a held lock among them). A link among the files goes as a link; a
+// folder or a junction inside stays, and with it the folder.
 bool RemoveFolder(const std::string& folder) {
     struct _finddata64i32_t entry;
     intptr_t entries = _findfirst64i32((folder + "/*").c_str(), &entry);
@@ -43,6 +52,13 @@ bool RemoveFolder(const std::string& folder) {
     return _rmdir(folder.c_str()) == 0;
 }
 
+// Whether the held folder is still inside `privateFolder` (the temporary
+// folder may have moved since it was made).
+bool HeldFolderIn(const char* privateFolder) {
+    const std::string prefix = std::string(privateFolder) + "/";
+    return gRunFolder.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 
 ResultCode RunTempFolder(char* out, size_t capacity) {
@@ -50,14 +66,20 @@ ResultCode RunTempFolder(char* out, size_t capacity) {
         return resBadParameter;
     }
     out[0] = '\0';
+    char base[kFileSpPathCapacity];
+    ResultCode result = PrivateTempFolder(base, sizeof(base));
+    if (result != resOK) {
+        return result;
+    }
+    if (!gRunFolder.empty() && !HeldFolderIn(base)) {
+        ReleaseRunTempFolder();
+    }
     if (gRunFolder.empty()) {
-        char base[kFileSpPathCapacity];
-        ResultCode result = PrivateTempFolder(base, sizeof(base));
-        if (result != resOK) {
-            return result;
-        }
         char name[kFileSpPathCapacity];
-        std::snprintf(name, sizeof(name), "%s/run-%d-%u", base, _getpid(), gRunCount++);
+        const int written = std::snprintf(name, sizeof(name), "%s/run-%d-%u", base, _getpid(), gRunCount++);
+        if (written < 0 || static_cast<size_t>(written) + kNameRoom >= sizeof(name)) {
+            return resBadPath;
+        }
         ClearCrtError();
         if (_mkdir(name) != 0) {
             return LastCrtFolderResult();
@@ -74,7 +96,7 @@ ResultCode RunTempFolder(char* out, size_t capacity) {
         gLock = lock;
         gRunFolder = name;
     }
-    if (gRunFolder.size() >= capacity) {
+    if (gRunFolder.size() + kNameRoom >= capacity) {
         return resBadPath;
     }
     std::memcpy(out, gRunFolder.c_str(), gRunFolder.size() + 1);
@@ -94,8 +116,11 @@ void ReleaseRunTempFolder() {
 }
 
 void ClearStaleTempFolders() {
+    // Nothing is created here, and a private folder that is a link or a
+    // junction is not followed.
     char base[kFileSpPathCapacity];
-    if (PrivateTempFolder(base, sizeof(base)) != resOK) {
+    if (PrivateTempFolderName(base, sizeof(base)) != resOK ||
+        plat::QueryPathKind(base, nullptr) != plat::PathKind::Folder) {
         return;
     }
     struct _finddata64i32_t entry;
@@ -105,7 +130,7 @@ void ClearStaleTempFolders() {
     }
     do {
         const std::string folder = std::string(base) + "/" + entry.name;
-        if ((entry.attrib & _A_SUBDIR) == 0 || folder == gRunFolder) {
+        if ((entry.attrib & _A_SUBDIR) == 0 || folder == gRunFolder || IsLink(folder)) {
             continue;
         }
         // A held lock cannot be deleted: its run is alive.

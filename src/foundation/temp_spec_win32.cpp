@@ -1,8 +1,8 @@
 // Temporary names on Windows: a private folder "glimmerly" inside the
 // system's temporary folder (GetTempPathA, which is per user), refused when
-// it is a link or junction or not a folder; names are tested by an
-// exclusive create, so an existing name, a planted link included, is never
-// reused.
+// it is a link or junction or not a folder, and this run's own folder in it
+// (RunTempFolder); names are tested by an exclusive create, so an existing
+// name, a planted link included, is never reused.
 
 #include "foundation/temp_spec.h"
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "foundation/file.h"
+#include "foundation/run_temp_folder.h"
 #include "foundation/system_error.h"
 #include "foundation/system_folder.h"
 #include "platform/system_paths.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kTempNameCount = 0x10000;
 
 }  // namespace
 
-ResultCode PrivateTempFolder(char* out, size_t capacity) {
+ResultCode PrivateTempFolderName(char* out, size_t capacity) {
     if (out == nullptr || capacity == 0) {
         return resBadParameter;
     }
@@ -44,9 +45,16 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
         return resBadPath;
     }
     std::memcpy(out, folder.c_str(), folder.size() + 1);
+    return resOK;
+}
 
+ResultCode PrivateTempFolder(char* out, size_t capacity) {
+    ResultCode result = PrivateTempFolderName(out, capacity);
+    if (result != resOK) {
+        return result;
+    }
     CFileSp spec;
-    std::memcpy(spec.path, out, folder.size() + 1);
+    std::memcpy(spec.path, out, std::strlen(out) + 1);
     CFile maker(spec);
     ResultCode made = maker.CreateFolder();
     if (made != resOK && made != resAlreadyExists) {
@@ -55,7 +63,7 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
     }
     // Check the very folder the name leads to: a link or a non-folder under
     // our name is refused, not followed.
-    error = 0;
+    uint32_t error = 0;
     plat::PathKind kind = plat::QueryPathKind(out, &error);
     if (kind == plat::PathKind::Folder) {
         return resOK;
@@ -66,7 +74,7 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
 
 ResultCode MakeTempSpec(CFileSp& spec) {
     char folder[kFileSpPathCapacity];
-    ResultCode result = PrivateTempFolder(folder, sizeof(folder));
+    ResultCode result = RunTempFolder(folder, sizeof(folder));
     if (result != resOK) {
         return result;
     }

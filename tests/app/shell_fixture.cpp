@@ -101,7 +101,7 @@ size_t ShellTest::TempFileCount() const {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder_ + "/tmp", error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        count += it->is_regular_file() ? 1 : 0;
+        count += it->is_regular_file() && !testing_support::IsRunLock(it->path().filename().string()) ? 1 : 0;
     }
     return count;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under Wine: glimmerly-tool.exe pack makes a self-running show whose
-# RT_RCDATA resources play as ids 2, 1, 0, as on Linux.
+# RT_RCDATA resources play as ids 2, 1, 0, as on Linux. The pictures written
+# to the temporary folder for the show go when it ends.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 
@@ -14,8 +15,15 @@ jpg "$pics/two.jpg" 200 100 2010C0
     { cat "$E2E_WORK/pack.log"; fail "pack failed"; }
 [ "$(ls "$E2E_WORK/packed")" = "show.exe" ] || fail "pack left other files"
 
+# The pictures of running shows, in Wine's per-user temporary folders.
+temp_pictures() {
+    find "${WINEPREFIX:?}/drive_c/users" -path '*/glimmerly/run-*' -name '*.jpg' 2>/dev/null | wc -l
+}
+[ "$(temp_pictures)" = "0" ] || fail "temporary pictures of an earlier show are left"
+
 e2e_start_wine_show "$E2E_WORK/packed/show.exe"
 wait_region_colour 412 331 200 100 2010C0 4 30 || fail "first slide is not embedded picture 2"
+[ "$(temp_pictures)" = "3" ] || fail "the show's three pictures are not in its run folder"
 keys space
 keys Down
 wait_region_colour 412 331 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"
@@ -24,4 +32,5 @@ wait_region_colour 412 331 200 100 C02010 4 6 || fail "third slide is not embedd
 keys Escape
 e2e_wait_show 15 || fail "Esc did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"
+[ "$(temp_pictures)" = "0" ] || fail "the show's temporary pictures are left after it ended"
 echo "PASS"

@@ -284,7 +284,7 @@ std::map<std::string, uintmax_t> FilesUnder(const std::string& folder) {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file()) {
+        if (it->is_regular_file() && !testing_support::IsRunLock(it->path().filename().string())) {
             files[it->path().string()] = it->file_size();
         }
     }

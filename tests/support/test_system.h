@@ -19,4 +19,18 @@ bool ChangeFolder(const std::string& path);
 void SetEnvironment(const char* name, const std::string& value);
 void UnsetEnvironment(const char* name);
 
+// Whether a file of a run's temporary folder is the run's lock rather than
+// a picture (on Windows the run holds its folder through one).
+bool IsRunLock(const std::string& fileName);
+
+// Whether `path` names an entry; a link counts as itself, not its target.
+bool EntryExists(const std::string& path);
+// Makes `link` a link to the folder `target`: a symbolic link on Linux, a
+// junction on Windows (which needs no privilege there). False when this
+// system cannot make one: Wine has no junctions.
+bool MakeFolderLink(const std::string& link, const std::string& target);
+// Makes `link` a symbolic link to the file `target`. Windows allows it only
+// to privileged users (or in developer mode); false when it is refused.
+bool MakeFileLink(const std::string& link, const std::string& target);
+
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/system_paths.h"
 #include "support/test_system.h"
 
 namespace testing_support {
@@ -20,6 +21,22 @@ std::string WithSlashes(std::string path) {
     }
     while (path.size() > 3 && path.back() == '/') path.pop_back();
     return path;
+}
+
+std::string WithBackslashes(std::string path) {
+    for (char& c : path) {
+        if (c == '/') c = '\\';
+    }
+    return path;
+}
+
+// The shell's mklink, which makes junctions without privileges; the result
+// is checked on the disk, as the shell's status does not always tell.
+bool ShellLink(const char* kind, const std::string& link, const std::string& target) {
+    const std::string command = std::string("mklink ") + kind + " \"" + WithBackslashes(link) +
+                                "\" \"" + WithBackslashes(target) + "\" >NUL 2>&1";
+    (void)std::system(command.c_str());
+    return plat::QueryPathKind(link, nullptr) == plat::PathKind::Link;
 }
 
 }  // namespace
@@ -63,5 +80,19 @@ void SetEnvironment(const char* name, const std::string& value) {
 }
 
 void UnsetEnvironment(const char* name) { _putenv_s(name, ""); }
+
+bool IsRunLock(const std::string& fileName) { return fileName == "lock"; }
+
+bool EntryExists(const std::string& path) {
+    return plat::QueryPathKind(path, nullptr) != plat::PathKind::Missing;
+}
+
+bool MakeFolderLink(const std::string& link, const std::string& target) {
+    return ShellLink("/J", link, target);
+}
+
+bool MakeFileLink(const std::string& link, const std::string& target) {
+    return ShellLink("", link, target);
+}
 
 }  // namespace testing_support
