@@ -2,7 +2,6 @@
 // the menu bar of the whole program on the in-memory desktop.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <functional>
@@ -27,6 +26,7 @@
 namespace {
 
 using plat::VirtualDesktop;
+using testing_support::EntryExists;
 using testing_support::FakeProgramFolder;
 
 class ExportCommandsTest : public ::testing::Test {
@@ -115,8 +115,7 @@ TEST_F(ExportCommandsTest, ExtractWritesThePackedPicturesAndTheShowGoesOn) {
         const std::string path = out + "/image" + std::to_string(blob.first) + ".jpeg";
         EXPECT_EQ(Content(path), std::string(blob.second.begin(), blob.second.end())) << path;
     }
-    struct stat info;
-    EXPECT_NE(stat((out + "/pics.jpeg").c_str(), &info), 0);
+    EXPECT_FALSE(EntryExists(out + "/pics.jpeg"));
     EXPECT_TRUE(desk().MessageBoxes().empty());
 }
 
@@ -148,10 +147,9 @@ TEST_F(ExportCommandsTest, OstravineExportsTheShowsPicturesAndTheShowGoesOn) {
     ASSERT_EQ(desk().SaveDialogs().size(), 1u);
     EXPECT_EQ(desk().SaveDialogs()[0].owner, nullptr);
     EXPECT_EQ(desk().SaveDialogs()[0].chosen, out + "/Trip.htm");
-    struct stat info;
-    EXPECT_EQ(stat((out + "/Trip.htm").c_str(), &info), 0);
+    EXPECT_TRUE(EntryExists(out + "/Trip.htm"));
     for (const char* name : {"realpix.rp", "realpix.rpm", "image0.jpg", "image1.jpg", "image2.jpg"}) {
-        EXPECT_EQ(stat((out + "/Trip data/" + name).c_str(), &info), 0) << name;
+        EXPECT_TRUE(EntryExists(out + "/Trip data/" + name)) << name;
     }
     // The show plays the highest id first: its list is in the player's order.
     EXPECT_EQ(testing_support::InspectJpegFile(out + "/Trip data/image0.jpg").height, 200);
@@ -204,8 +202,7 @@ TEST_F(FullDiskTest, ExportIntoAFillingDiskSaysSoOnceKeepsWhatWasWrittenAndTheSh
     for (int i = whole; i < 12; ++i) {
         EXPECT_FALSE(complete(i)) << i;
     }
-    struct stat info;
-    EXPECT_NE(stat((out + "/Full.htm").c_str(), &info), 0);  // the export stopped
+    EXPECT_FALSE(EntryExists(out + "/Full.htm"));  // the export stopped
 }
 
 TEST_F(FullDiskTest, ExtractIntoAFullDiskNamesTheFirstFileItCouldNotWrite) {

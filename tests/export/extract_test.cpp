@@ -172,19 +172,22 @@ TEST_F(ExtractTest, TheWaitCursorIsUpWhileTheFilesAreWritten) {
     EXPECT_EQ(desk().Cursor(), plat::CursorKind::Arrow);
 }
 
-TEST_F(ExtractTest, WriteResourceFileRefusesLinksAndReportsFailures) {
+TEST_F(ExtractTest, WriteResourceFileRefusesLinks) {
     const std::string bytes = Body(0);
-#ifndef _WIN32  // links need privileges on Windows
     const std::string target = program.PathOf("victim");
     ASSERT_TRUE(testing_support::WriteWholeFile(target, "safe", 4));
-    ASSERT_EQ(symlink(target.c_str(), (out + "/image0.jpg").c_str()), 0);
+    if (!testing_support::MakeFileLink(out + "/image0.jpg", target)) {
+        GTEST_SKIP() << "this system lets this user make no link";
+    }
     CFileSp spec;
     spec.Set((out + "/image0.jpg").c_str());
     EXPECT_NE(WriteResourceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), spec),
               resOK);
     EXPECT_EQ(Content(target), "safe");
+}
 
-#endif
+TEST_F(ExtractTest, WriteResourceFileReportsAMissingFolder) {
+    const std::string bytes = Body(0);
     CFileSp missingFolder;
     missingFolder.Set((out + "/no/such/image0.jpg").c_str());
     EXPECT_EQ(WriteResourceFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),

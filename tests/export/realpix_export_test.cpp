@@ -19,6 +19,7 @@
 #include "support/jpeg_inspect.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -116,8 +117,8 @@ protected:
         ASSERT_TRUE(program.ok());
         shows = program.PathOf("Shows");
         pictures = program.PathOf("Pictures");
-        ASSERT_EQ(mkdir(shows.c_str(), 0755), 0);
-        ASSERT_EQ(mkdir(pictures.c_str(), 0755), 0);
+        ASSERT_TRUE(testing_support::MakeFolder(shows));
+        ASSERT_TRUE(testing_support::MakeFolder(pictures));
         gLastExportFolder[0] = '\0';
         gLastPutFolder[0] = '\0';
     }
@@ -244,7 +245,7 @@ TEST_F(RealPixExportTest, ADottedNameKeepsItsWholeBaseInTheFolderName) {
 }
 
 TEST_F(RealPixExportTest, AnExistingDataFolderKeepsTheDialogOpenWithTheMessage) {
-    ASSERT_EQ(mkdir((shows + "/Trip data").c_str(), 0755), 0);
+    ASSERT_TRUE(testing_support::MakeFolder(shows + "/Trip data"));
     desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(shows + "/Trip.htm"));
     ASSERT_EQ(Export(shows + "/Other.htm"), resOK);
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{
@@ -345,7 +346,7 @@ public:
     bool GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extendedError) override {
         const bool chosen = VirtualDesktop::GetSaveFileName(request, extendedError);
         if (chosen) {
-            mkdir(RealPixDataFolderPath(request.fileName).c_str(), 0755);
+            testing_support::MakeFolder(RealPixDataFolderPath(request.fileName));
         }
         return chosen;
     }

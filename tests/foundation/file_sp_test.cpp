@@ -94,16 +94,17 @@ TEST(CFileSp, ResolvesLexicallyAgainstTheWorkingDirectory) {
     }
 }
 
-#ifndef _WIN32  // links need privileges on Windows
 TEST(CFileSp, DoesNotFollowLinks) {
     FakeProgramFolder scratch;
     ASSERT_TRUE(scratch.ok());
-    ASSERT_EQ(symlink("/usr/share", scratch.PathOf("link").c_str()), 0);
+    ASSERT_TRUE(testing_support::MakeFolder(scratch.PathOf("real")));
+    if (!testing_support::MakeFolderLink(scratch.PathOf("link"), scratch.PathOf("real"))) {
+        GTEST_SKIP() << "this system cannot make a folder link";
+    }
     CFileSp spec;
     ASSERT_EQ(spec.Set(scratch.PathOf("link/x").c_str()), resOK);
     EXPECT_EQ(std::string(spec.path), scratch.PathOf("link/x"));
 }
-#endif
 
 TEST(CFileSp, CopiesAllFields) {
     CFileSp spec;

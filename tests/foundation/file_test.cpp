@@ -322,10 +322,11 @@ TEST_F(FileTest, ProbeFolder) {
     }
 }
 
-#ifndef _WIN32  // links need privileges on Windows
 TEST_F(FileTest, WritesNeverGoThroughALinkAtTheName) {
     Put("target", "original");
-    ASSERT_EQ(symlink(scratch.PathOf("target").c_str(), scratch.PathOf("link").c_str()), 0);
+    if (!testing_support::MakeFileLink(scratch.PathOf("link"), scratch.PathOf("target"))) {
+        GTEST_SKIP() << "this system lets this user make no link";
+    }
     CFile viaLink(SpecFor("link"));
     EXPECT_EQ(viaLink.Create("", ""), resFileExists);
     for (int32_t mode : {kOpenWrite, kOpenReadWrite, kOpenReadWriteShared}) {
@@ -336,7 +337,21 @@ TEST_F(FileTest, WritesNeverGoThroughALinkAtTheName) {
     // Reading through a link is fine: picture folders may hold links.
     EXPECT_EQ(viaLink.Open(kOpenRead), resOK);
 }
-#endif
+
+TEST_F(FileTest, NothingIsCreatedOrWrittenThroughAFolderLink) {
+    ASSERT_TRUE(testing_support::MakeFolder(scratch.PathOf("real")));
+    if (!testing_support::MakeFolderLink(scratch.PathOf("linked"), scratch.PathOf("real"))) {
+        GTEST_SKIP() << "this system cannot make a folder link";
+    }
+    CFile viaLink(SpecFor("linked"));
+    EXPECT_NE(viaLink.Create("", ""), resOK);
+    for (int32_t mode : {kOpenWrite, kOpenReadWrite, kOpenReadWriteShared}) {
+        EXPECT_NE(viaLink.Open(mode), resOK) << "mode " << mode;
+        EXPECT_FALSE(viaLink.IsOpen());
+    }
+    EXPECT_TRUE(testing_support::EntryExists(scratch.PathOf("linked")));
+    EXPECT_TRUE(testing_support::EntryExists(scratch.PathOf("real")));
+}
 
 TEST_F(FileTest, UnterminatedPathIsRefused) {
     CFileSp spec = SpecFor("x");

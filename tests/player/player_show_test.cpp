@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/temp_spec.h"
 #include "player/player.h"
 #include "support/bmp_builder.h"
 #include "support/player_show.h"
+#include "support/program_folder.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -394,24 +395,29 @@ TEST_F(PlayerShowTest, EmbeddedPicturesPlayFromTheHighestIdDown) {
     EXPECT_EQ(run.quitMs, 15000u);
 }
 
-// Every regular file under `folder`.
+// Every picture under `folder`, with "/" between names.
 std::vector<std::string> FilesUnder(const std::string& folder) {
     std::vector<std::string> files;
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_regular_file()) files.push_back(it->path().string());
+        if (it->is_regular_file() && !testing_support::IsRunLock(it->path().filename().string())) {
+            files.push_back(it->path().generic_string());
+        }
     }
     return files;
 }
 
 TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStart) {
-    const std::string privateFolder =
-        show_->folder().PathOf("tmp/glimmerly-" + std::to_string(geteuid()));
-    // A show that was killed left its folder behind.
-    ASSERT_EQ(mkdir(privateFolder.c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((privateFolder + "/run-killed").c_str(), 0700), 0);
+    char name[kFileSpPathCapacity];
+    ASSERT_EQ(PrivateTempFolderName(name, sizeof(name)), resOK);
+    const std::string privateFolder = name;
+    ASSERT_EQ(privateFolder.rfind(show_->folder().PathOf("tmp/"), 0), 0u);
+    // A show that was killed left its folder behind, with its lock.
+    ASSERT_TRUE(testing_support::MakeFolder(privateFolder));
+    ASSERT_TRUE(testing_support::MakeFolder(privateFolder + "/run-killed"));
     ASSERT_TRUE(testing_support::WriteWholeFile(privateFolder + "/run-killed/axiFFFF.TMP.jpg", "x", 1));
+    ASSERT_TRUE(testing_support::WriteWholeFile(privateFolder + "/run-killed/lock", "", 0));
     const std::string store = show_->folder().PathOf("show.zip");
     ASSERT_TRUE(testing_support::WriteEmbeddedStore(
         store, {{0, SolidJpeg(64, 48, kColours[0])}, {1, SolidJpeg(64, 48, kColours[1])}}));
@@ -429,7 +435,8 @@ TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStar
 
     show_->EndPlayer();
     EXPECT_TRUE(FilesUnder(privateFolder).empty());
-    EXPECT_EQ(rmdir(privateFolder.c_str()), 0);  // no folder left inside either
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_empty(privateFolder, error));  // no folder left inside either
 }
 
 TEST_F(PlayerShowTest, APlayerOfAFolderDeletesNoPictures) {

@@ -1,9 +1,14 @@
 #include "prefs/prefs.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#endif
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -13,9 +18,11 @@
 
 #include "support/program_folder.h"
 #include "support/small_tmpfs.h"
+#include "support/test_system.h"
 
 namespace {
 
+using testing_support::EntryExists;
 using testing_support::FakeProgramFolder;
 using testing_support::ReadWholeFile;
 using testing_support::SmallTmpfs;
@@ -181,11 +188,12 @@ TEST_F(PrefsFileTest, NaNBitsSurviveARoundTrip) {
     EXPECT_EQ(SavedPrefs(), std::string(bytes.begin(), bytes.end()));
 }
 
-#ifndef _WIN32  // links need privileges on Windows
 TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
     const std::string victim = program.PathOf("victim");
     ASSERT_TRUE(WriteWholeFile(victim, "precious", 8));
-    ASSERT_EQ(symlink(victim.c_str(), program.PathOf("prefs.dat").c_str()), 0);
+    if (!testing_support::MakeFileLink(program.PathOf("prefs.dat"), victim)) {
+        GTEST_SKIP() << "this system lets this user make no link";
+    }
     CPrefs prefs;
     ASSERT_EQ(prefs.WriteToFile(), resOK);
     std::string content;
@@ -193,8 +201,8 @@ TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
     EXPECT_EQ(content, "precious");
     EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
 }
-#endif
 
+#ifndef _WIN32  // file size limits are a POSIX matter
 // Lets no file this process writes grow past `bytes` while it lives, as a
 // quota would (writes past it fail with EFBIG).
 class FileSizeLimit {
@@ -231,14 +239,39 @@ TEST_F(PrefsFileTest, ASaveThatCannotBeCompletedKeepsTheOldFile) {
         EXPECT_NE(prefs.WriteToFile(), resOK);
     }
     EXPECT_EQ(SavedPrefs(), std::string(old.begin(), old.end()));
-    struct stat info;
-    EXPECT_NE(lstat(program.PathOf("prefs.dat.new").c_str(), &info), 0);
+    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
 
     // Once there is room again the save goes through.
     ASSERT_EQ(prefs.WriteToFile(), resOK);
     EXPECT_EQ(SavedPrefs().substr(4, 4), std::string("\x00\x00\xA0\x40", 4));
-    EXPECT_NE(lstat(program.PathOf("prefs.dat.new").c_str(), &info), 0);
+    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
 }
+#endif
+
+#ifdef _WIN32
+TEST_F(PrefsFileTest, ASaveOverAFileHeldOpenKeepsTheOldFile) {
+    const std::vector<uint8_t> old = PatternImage(148, 1, 9.0f, 3.0f);
+    PutPrefs(old);
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    prefs.rememberSettings = 1;
+    {
+        // Another program has the file open without sharing: it cannot be
+        // replaced.
+        int held = -1;
+        ASSERT_EQ(_sopen_s(&held, program.PathOf("prefs.dat").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, 0), 0);
+        EXPECT_NE(prefs.WriteToFile(), resOK);
+        _close(held);
+    }
+    EXPECT_EQ(SavedPrefs(), std::string(old.begin(), old.end()));
+    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
+
+    // Once it is let go the save goes through.
+    ASSERT_EQ(prefs.WriteToFile(), resOK);
+    EXPECT_EQ(SavedPrefs().substr(4, 4), std::string("\x00\x00\xA0\x40", 4));
+    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
+}
+#endif
 
 TEST_F(PrefsFileTest, AFullDiskKeepsTheOldFile) {
     SmallTmpfs disk(program.PathOf("disk"), 8192);
@@ -264,9 +297,8 @@ TEST_F(PrefsFileTest, AFullDiskKeepsTheOldFile) {
     std::string content;
     ASSERT_TRUE(ReadWholeFile(saved, content));
     EXPECT_EQ(content, std::string(old.begin(), old.end()));
-    struct stat info;
-    EXPECT_NE(lstat((disk.folder() + "/prefs.dat.new").c_str(), &info), 0);
-    ASSERT_EQ(chdir("/"), 0);  // let go of the disk before it goes
+    EXPECT_FALSE(EntryExists(disk.folder() + "/prefs.dat.new"));
+    ASSERT_TRUE(testing_support::ChangeFolder("/"));  // let go of the disk before it goes
 }
 
 }  // namespace

@@ -156,7 +156,9 @@ TEST_F(WicImporterTest, ASideOfMoreThan32768PixelsIsRefused) {
             Write("edge.png", PngOf(c.width, c.height, std::vector<uint32_t>(size_t(c.width) * c.height, 0x102030)));
         plat::WinRect bounds{};
         EXPECT_EQ(GetQuickTimeBounds(bounds, path.c_str()), c.accepted);
-        if (c.accepted) EXPECT_EQ(bounds, (plat::WinRect{0, 0, c.width, c.height}));
+        if (c.accepted) {
+            EXPECT_EQ(bounds, (plat::WinRect{0, 0, c.width, c.height}));
+        }
     }
 }
 
