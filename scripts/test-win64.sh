@@ -86,6 +86,9 @@ done < <(printf '%s\n' "${suites[@]}" | xargs -P "$jobs" -I{} bash -c 'run_suite
 if [ -d tests/e2e-win64 ]; then
   echo "== Windows end-to-end tests under Wine"
   export GLIMMERLY_WIN64_BIN="$root/$build"
+  # The Linux tool, when built, to compare the Windows one with.
+  linux_tool="$root/${LINUX_BUILD:-build}/tools/glimmerly-tool"
+  if [ -x "$linux_tool" ]; then export GLIMMERLY_LINUX_TOOL="$linux_tool"; fi
   # Screenshots of the dialogs under Wine, to look at.
   export E2E_SCREENSHOTS="$root/$build/screenshots"
   mkdir -p "$E2E_SCREENSHOTS"

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "compose_backend.h"
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "platform/qt/qt_backend.h"
 #include "player/player.h"
 #include "png_encoder.h"
 #include "player/slide_composer.h"
@@ -122,11 +122,7 @@ int Usage() { return ToolUsageError(gCompose); }
 // the platform backend (no display). `status` is set when the tool ends
 // here with a message of its own.
 ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* status) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char qtName[] = "glimmerly-tool";
-    static char* qtArgv[] = {qtName, nullptr};
-    std::unique_ptr<plat::Backend> backend = CreateQtBackend(qtArgc, qtArgv);
+    std::unique_ptr<plat::Backend> backend = CreateComposeBackend();
     if (backend == nullptr) {
         std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
         *status = 1;

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# glimmerly-tool.exe under Wine against the Linux glimmerly-tool on the same
+# inputs: the RealPix documents byte for byte and the exported pictures by
+# decoded pixels, test cards by decoded pixels, composed screens byte for
+# byte (JPEG and BMP through the program's readers, PNG, GIF and TIFF
+# through the Windows Imaging Component and Qt), and extract from a packed
+# Windows show giving back exactly what was packed.
+source "$(dirname "$0")/lib/wine_env.bash"
+[ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
+LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
+if [ ! -x "$LINUX_TOOL" ]; then
+    echo "SKIP: no Linux glimmerly-tool to compare with (GLIMMERLY_LINUX_TOOL)"
+    exit 0
+fi
+
+# Both decoded to the same pixels (ImageMagick counts the differing ones).
+same_pixels() {
+    [ "$("$COMPARE" -metric AE "$1" "$2" null: 2>&1 || true)" = "0" ]
+}
+win_tool() { "$WINE64" "$WIN_TOOL" "$@"; }
+
+pics="$E2E_WORK/pics"
+mkdir -p "$pics" "$E2E_WORK/linux" "$E2E_WORK/win"
+"$CONVERT" -size 640x480 gradient:red-blue -quality 92 "$pics/a.jpg"
+"$CONVERT" -size 480x640 plasma:fractal -seed 3 -quality 92 "$pics/b.jpg"
+"$CONVERT" -size 1000x200 gradient:yellow-green -quality 92 "$pics/c.jpg"
+"$CONVERT" -size 37x23 plasma:fractal -seed 5 -quality 80 "$pics/d.jpg"
+
+# ---- export
+"$LINUX_TOOL" export "$E2E_WORK/linux/Trip" "$pics"/?.jpg 2>"$E2E_WORK/err.txt" ||
+    fail "Linux export failed: $(cat "$E2E_WORK/err.txt")"
+win_tool export "$E2E_WORK/win/Trip" "$pics"/?.jpg >"$E2E_WORK/err.txt" 2>&1 ||
+    fail "Windows export failed: $(cat "$E2E_WORK/err.txt")"
+[ "$(cd "$E2E_WORK/linux" && find . | sort)" = "$(cd "$E2E_WORK/win" && find . | sort)" ] ||
+    fail "the exports hold different files: $(cd "$E2E_WORK/win" && find . | sort | tr '\n' ' ')"
+for doc in Trip.htm "Trip data/realpix.rp" "Trip data/realpix.rpm"; do
+    cmp "$E2E_WORK/linux/$doc" "$E2E_WORK/win/$doc" || fail "$doc differs"
+done
+for i in 0 1 2 3; do
+    same_pixels "$E2E_WORK/linux/Trip data/image$i.jpg" "$E2E_WORK/win/Trip data/image$i.jpg" ||
+        fail "exported image$i decodes differently"
+done
+cmp -s "$E2E_WORK/linux/Trip data/image0.jpg" "$E2E_WORK/win/Trip data/image0.jpg" &&
+    echo "exported pictures: the same bytes too" || echo "exported pictures: the same pixels"
+
+# ---- testcard
+mkdir -p "$E2E_WORK/linux/cards" "$E2E_WORK/win/cards"
+"$LINUX_TOOL" testcard "$E2E_WORK/linux/cards" 2 || fail "Linux testcard failed"
+win_tool testcard "$E2E_WORK/win/cards" 2 >"$E2E_WORK/err.txt" 2>&1 ||
+    fail "Windows testcard failed: $(cat "$E2E_WORK/err.txt")"
+[ "$(ls "$E2E_WORK/linux/cards")" = "$(ls "$E2E_WORK/win/cards")" ] || fail "different test card names"
+for card in "$E2E_WORK/linux/cards"/*; do
+    same_pixels "$card" "$E2E_WORK/win/cards/$(basename "$card")" || fail "$(basename "$card") differs"
+done
+
+# ---- compose
+"$CONVERT" -size 90x60 gradient:'#C02010-#2010C0' -type TrueColor png24:"$pics/e.png"
+"$CONVERT" -size 90x60 plasma:fractal -seed 7 -colors 64 "$pics/f.gif"
+# 8-bit samples: how a decoder narrows 16-bit ones is its own matter.
+"$CONVERT" -size 90x60 gradient:'#10C020-#C02010' -depth 8 -compress none "$pics/g.tif"
+"$CONVERT" -size 50x70 gradient:'#802040-#40C0F0' -type TrueColor BMP3:"$pics/h.bmp"
+for picture in a.jpg d.jpg e.png f.gif g.tif h.bmp; do
+    for fit in "" --fit; do
+        out="${picture%.*}$fit.png"
+        "$LINUX_TOOL" compose $fit --screen 320x240 "$pics/$picture" "$E2E_WORK/linux/$out" 2>"$E2E_WORK/err.txt" ||
+            fail "Linux compose of $picture failed: $(cat "$E2E_WORK/err.txt")"
+        win_tool compose $fit --screen 320x240 "$pics/$picture" "$E2E_WORK/win/$out" >"$E2E_WORK/err.txt" 2>&1 ||
+            fail "Windows compose of $picture failed: $(cat "$E2E_WORK/err.txt")"
+        cmp "$E2E_WORK/linux/$out" "$E2E_WORK/win/$out" || fail "composed $out differs"
+    done
+done
+
+# ---- extract from a packed Windows show
+win_tool pack "$E2E_WORK/win/show.exe" "$WIN_PLAYER" "$pics/a.jpg" "$pics/b.jpg" "$pics/d.jpg" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "pack failed: $(cat "$E2E_WORK/err.txt")"
+mkdir -p "$E2E_WORK/win/extracted"
+win_tool extract "$E2E_WORK/win/show.exe" "$E2E_WORK/win/extracted" >"$E2E_WORK/err.txt" 2>&1 ||
+    fail "extract failed: $(cat "$E2E_WORK/err.txt")"
+[ "$(ls "$E2E_WORK/win/extracted" | tr '\n' ' ')" = "image0.JPG image1.JPG image2.JPG " ] ||
+    fail "extracted: $(ls "$E2E_WORK/win/extracted")"
+i=0
+for picture in a.jpg b.jpg d.jpg; do
+    cmp "$pics/$picture" "$E2E_WORK/win/extracted/image$i.JPG" || fail "image$i is not $picture"
+    i=$((i + 1))
+done
+echo "PASS"
