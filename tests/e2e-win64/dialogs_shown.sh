@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under Wine: Help (the ? key), About (Community menu), Preferences (Tab) and
 # the save dialog of Extract (File menu) open over the show and close again;
-# their screenshots are kept in E2E_SCREENSHOTS when it is set.
+# their screenshots are kept in E2E_SCREENSHOTS when it is set. The About
+# box shows the program's icon.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 
@@ -48,6 +49,14 @@ keys alt+c
 sleep 0.5
 keys a
 check_dialog about
+# The dialog is what differs from the bare show; below its caption, in its
+# left quarter, the icon shows the sky blue of its picture.
+box=$("$CONVERT" "$E2E_WORK/about.png" "$E2E_WORK/bare.png" -compose difference -composite \
+    -threshold 0 -format '%@' info:)
+read -r dw dh dx dy <<<"${box//[x+]/ }"
+"$CONVERT" "$E2E_WORK/about.png" -crop "$((dw / 4))x40+$dx+$((dy + 24))" +repage "$E2E_WORK/icon.png"
+blue=$("$CONVERT" "$E2E_WORK/icon.png" -fx "(b > 0.6 && r < 0.5) ? 1 : 0" -format "%[fx:mean]" info:)
+python3 -c "import sys; sys.exit(0 if $blue > 0.02 else 1)" || fail "no icon in the About box (blue $blue)"
 keys Return
 check_closed about
 

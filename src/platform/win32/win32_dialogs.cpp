@@ -101,11 +101,17 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
     if (msg == WM_INITDIALOG) {
         auto* context = reinterpret_cast<DialogContext*>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        // The controls exist in template order; an icon is reached by its
+        // place there, as it may have no id of its own.
+        HWND child = GetWindow(dialog, GW_CHILD);
         for (const plat::ControlSpec& control : context->dialogTemplate->controls) {
-            if (control.kind != plat::ControlKind::Icon) continue;
-            if (HICON icon = context->backend->IconFor(control.iconId)) {
-                SendDlgItemMessageA(dialog, control.id, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+            if (child == nullptr) break;
+            if (control.kind == plat::ControlKind::Icon) {
+                if (HICON icon = context->backend->IconFor(control.iconId)) {
+                    ::SendMessageA(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+                }
             }
+            child = GetWindow(child, GW_HWNDNEXT);
         }
         plat::Message message;
         message.window = FromHwnd(dialog);
