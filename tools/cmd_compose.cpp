@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "compose_backend.h"
+#include "tool_backend.h"
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
@@ -122,7 +122,7 @@ int Usage() { return ToolUsageError(gCompose); }
 // the platform backend (no display). `status` is set when the tool ends
 // here with a message of its own.
 ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* status) {
-    std::unique_ptr<plat::Backend> backend = CreateComposeBackend();
+    std::unique_ptr<plat::Backend> backend = CreateToolBackend();
     if (backend == nullptr) {
         std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
         *status = 1;

@@ -11,11 +11,11 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "platform/qt/qt_backend.h"
 #include "player/player.h"
 #include "player/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
+#include "tool_backend.h"
 
 namespace {
 
@@ -71,11 +71,7 @@ bool CPictureReencoder::Ready(std::string& problem) {
     }
     // Nothing is shown: the readers' cursor calls and the importer need a
     // backend, not a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int qtArgc = 1;
-    static char qtName[] = "glimmerly-tool";
-    static char* qtArgv[] = {qtName, nullptr};
-    backend_ = CreateQtBackend(qtArgc, qtArgv);
+    backend_ = CreateToolBackend();
     if (backend_ == nullptr) {
         problem = "no platform backend to decode pictures with";
         return false;

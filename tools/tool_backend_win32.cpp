@@ -1,8 +1,8 @@
-#include "compose_backend.h"
+#include "tool_backend.h"
 
 #include "platform/win32/win32_backend.h"
 
-std::unique_ptr<plat::Backend> CreateComposeBackend() {
+std::unique_ptr<plat::Backend> CreateToolBackend() {
     std::unique_ptr<plat::Backend> backend = CreateWin32Backend();
     if (backend) {
         plat::InstallBackend(backend.get());

@@ -1,10 +1,10 @@
-#include "compose_backend.h"
+#include "tool_backend.h"
 
 #include <cstdlib>
 
 #include "platform/qt/qt_backend.h"
 
-std::unique_ptr<plat::Backend> CreateComposeBackend() {
+std::unique_ptr<plat::Backend> CreateToolBackend() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int qtArgc = 1;
     static char qtName[] = "glimmerly-tool";
