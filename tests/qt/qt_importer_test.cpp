@@ -17,6 +17,7 @@
 
 #include "platform/qt/qt_importer.h"
 #include "readers/importer.h"
+#include "support/hostile_files.h"
 #include "support/picture_builders.h"
 #include "support/virtual_fixture.h"
 
@@ -173,6 +174,28 @@ TEST_F(QtImporterTest, FilesNoPluginReadsFailCleanly) {
         Draw(path, 4, 4, &ok);
         EXPECT_FALSE(ok);
     }
+}
+
+TEST_F(QtImporterTest, APictureThatDecodesLargerThanItAnnouncedIsRefused) {
+    std::string path;
+    for (const testing_support::HostileFile& file : testing_support::HostileImportFiles()) {
+        if (file.name == "canvas-larger-than-announced.gif") {
+            path = Write(QString::fromStdString(file.name),
+                         QByteArray(reinterpret_cast<const char*>(file.bytes.data()),
+                                    static_cast<int>(file.bytes.size())));
+        }
+    }
+    ASSERT_FALSE(path.empty());
+    // Refused when its size is asked (which decodes a GIF's first frame), or
+    // at the latest when it is drawn.
+    plat::WinRect bounds{0, 0, 1, 10256};
+    const bool sized = GetQuickTimeBounds(bounds, path.c_str());
+    bool drawn = false;
+    if (sized) {
+        Draw(path, bounds.right, bounds.bottom, &drawn);
+    }
+    EXPECT_FALSE(drawn);
+    EXPECT_FALSE(sized);
 }
 
 TEST_F(QtImporterTest, ATruncatedPngHasBoundsButDoesNotDraw) {

@@ -28,6 +28,33 @@ namespace {
 constexpr int64_t kWidestPixelBytes = 16;
 constexpr int kQtAllocationLimitMb =
     static_cast<int>(plat::kImporterMaxPixels * kWidestPixelBytes / (int64_t{1} << 20));
+// Qt's own default. Asking a GIF plugin for the size decodes the first
+// frame into its canvas, so the size is asked under this limit; a draw may
+// use what its announced size needs in the widest form, and at least this.
+constexpr int kQtDefaultAllocationLimitMb = 128;
+
+// Qt's allocation limit for the life of one read. A small file that
+// announces a small picture and then decodes into a huge canvas (a GIF's
+// screen) is refused instead of costing gigabytes.
+class CAllocationLimit {
+public:
+    explicit CAllocationLimit(int megabytes) : saved_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~CAllocationLimit() { QImageReader::setAllocationLimit(saved_); }
+    CAllocationLimit(const CAllocationLimit&) = delete;
+    CAllocationLimit& operator=(const CAllocationLimit&) = delete;
+
+    // What drawing a picture of width x height may allocate.
+    static int ForDrawing(int64_t width, int64_t height) {
+        const int64_t needed = (width * height * kWidestPixelBytes + (int64_t{1} << 20) - 1) >> 20;
+        return static_cast<int>(std::min<int64_t>(
+            std::max<int64_t>(needed, kQtDefaultAllocationLimitMb), kQtAllocationLimitMb));
+    }
+
+private:
+    int saved_;
+};
 
 // The image libraries under Qt's plugins write their complaints about a
 // damaged file straight to stderr (libpng's default error handler, which
@@ -101,6 +128,7 @@ public:
         QSize size;
         {
             const CQuietStderr quiet;
+            const CAllocationLimit limit(kQtDefaultAllocationLimitMb);
             if (!Open(path, reader)) {
                 return false;
             }
@@ -129,6 +157,7 @@ public:
         QImage image;
         {
             const CQuietStderr quiet;
+            const CAllocationLimit limit(CAllocationLimit::ForDrawing(width, height));
             if (!Open(path, reader)) {
                 return false;
             }
@@ -139,6 +168,10 @@ public:
             if (!reader.read(&image) || image.isNull()) {
                 return false;
             }
+        }
+        // Nor is a decoded picture past the limits drawn.
+        if (!SizeAcceptable(image.width(), image.height())) {
+            return false;
         }
         // Transparent parts come out over black, the buffer's background.
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
