@@ -257,22 +257,8 @@ ToolCommand gPack("pack", "[--player PATH] OUTPUT PICTURE...",
 int RunPack(const std::vector<std::string>& args) {
     std::string chosenPlayer;
     std::vector<std::string> files;
-    bool options = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--player") {
-            if (i + 1 == args.size()) return ToolUsageError(gPack);
-            chosenPlayer = args[++i];
-        } else if (options && arg.rfind("--player=", 0) == 0) {
-            chosenPlayer = arg.substr(9);
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "%s: unknown option %s\n", kTool, arg.c_str());
-            return ToolUsageError(gPack);
-        } else {
-            files.push_back(arg);
-        }
+    if (!SplitPlayerOption(kTool, args, chosenPlayer, files)) {
+        return ToolUsageError(gPack);
     }
     if (files.size() < 2) {
         return ToolUsageError(gPack);

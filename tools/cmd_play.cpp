@@ -140,22 +140,8 @@ ToolCommand gPlay("play", "[--player PATH] [FOLDER | PICTURE...]",
 int RunPlay(const std::vector<std::string>& args) {
     std::string chosenPlayer;
     std::vector<std::string> inputs;
-    bool options = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--player") {
-            if (i + 1 == args.size()) return ToolUsageError(gPlay);
-            chosenPlayer = args[++i];
-        } else if (options && arg.rfind("--player=", 0) == 0) {
-            chosenPlayer = arg.substr(9);
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "%s: unknown option %s\n", kTool, arg.c_str());
-            return ToolUsageError(gPlay);
-        } else {
-            inputs.push_back(arg);
-        }
+    if (!SplitPlayerOption(kTool, args, chosenPlayer, inputs)) {
+        return ToolUsageError(gPlay);
     }
 
     std::string player;

@@ -5,6 +5,7 @@
 // folder the install puts programs in.
 
 #include <string>
+#include <vector>
 
 // Full path of the running glimmerly-tool; false when it cannot be read.
 bool ToolProgramPath(std::string& path);
@@ -13,3 +14,10 @@ bool ToolProgramPath(std::string& path);
 // as it is when not empty. False, with `problem` saying why, when no
 // readable, executable regular file is there.
 bool FindPlayer(const std::string& chosen, std::string& player, std::string& problem);
+
+// Splits a command's arguments into the --player choice (`--player PATH` or
+// `--player=PATH`) and the rest; `--` ends the options. False, after saying
+// what was wrong on stderr under `tool`'s name, for a missing path or an
+// unknown option.
+bool SplitPlayerOption(const char* tool, const std::vector<std::string>& args, std::string& chosen,
+                       std::vector<std::string>& operands);
