@@ -5,6 +5,10 @@
 //   also times djpeg itself against `--decode`.
 // - CBmpReader (24-bit) beside reading the file's bytes plus one memcpy of
 //   the image.
+// - A slide composed from each file (CSlideComposer, its buffers and the
+//   screen image kept from slide to slide as the player keeps them): fitted
+//   onto 1920 x 1080 (streamed through the box average) and centred onto
+//   1024 x 768 (only the middle decoded), beside the whole-picture path.
 //
 // Extra modes for whole-command timing:
 //   bench_readers_bench --make-fixtures DIR   writes DIR/photo.jpg, DIR/photo.bmp
@@ -30,6 +34,7 @@
 #include "foundation/file_sp.h"
 #include "imaging/image.h"
 #include "imaging/navigator.h"
+#include "player/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/jpeg_reader.h"
 #include "support/bmp_builder.h"
@@ -189,6 +194,30 @@ void BM_BmpFileReadPlusMemcpy(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BmpFileReadPlusMemcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A slide from photo.jpg (range 0) or photo.bmp (range 1): fitted onto
+// 1920 x 1080 (range 1 of the second argument) or centred onto 1024 x 768;
+// the third argument 1 takes the whole-picture path.
+void BM_ComposeSlide(benchmark::State& state) {
+    const bool bmp = state.range(0) != 0;
+    const bool fit = state.range(1) != 0;
+    const bool whole = state.range(2) != 0;
+    const CFileSp spec = SpecOf(Fixtures() + (bmp ? "/photo.bmp" : "/photo.jpg"));
+    CImage screen(fit ? CImCreation(1920, 1080) : CImCreation(1024, 768));
+    CSlideComposer composer;
+    for (auto _ : state) {
+        const ResultCode result =
+            whole ? composer.ComposeWhole(screen, spec, fit) : composer.Compose(screen, spec, fit);
+        if (result != resOK) state.SkipWithError("compose failed");
+        benchmark::DoNotOptimize(screen.data);
+    }
+    state.SetLabel(std::string(bmp ? "BMP" : "JPEG") + (fit ? " fitted onto 1920x1080" : " centred onto 1024x768") +
+                   (whole ? ", whole picture" : ", streamed"));
+}
+BENCHMARK(BM_ComposeSlide)
+    ->Args({0, 1, 0})->Args({0, 1, 1})->Args({0, 0, 0})->Args({0, 0, 1})
+    ->Args({1, 1, 0})->Args({1, 1, 1})->Args({1, 0, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
