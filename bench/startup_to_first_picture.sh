@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
         }
         usleep(200);
     }
+    /* Some viewers take their time over SIGTERM (or ignore it). */
     kill(child, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(child, NULL, WNOHANG) == 0; ++i) usleep(10000);
+    kill(child, SIGKILL);
     waitpid(child, NULL, 0);
     XCloseDisplay(d);
     if (!found) {
