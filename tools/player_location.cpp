@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #ifndef GLIMMERLY_INSTALL_BINDIR
 #define GLIMMERLY_INSTALL_BINDIR "/usr/local/bin"
 #endif
@@ -20,6 +18,10 @@ bool IsRunnableFile(const std::string& path) {
 }
 
 }  // namespace
+
+const char kPlayerLocationHelp[] =
+    "The player is `glimmerly` beside glimmerly-tool, else the installed one;\n"
+    "--player PATH names another (a show given as the player loses its pictures).\n";
 
 bool ToolProgramPath(std::string& path) {
     char buffer[PATH_MAX + 1];
@@ -56,29 +58,4 @@ bool FindPlayer(const std::string& chosen, std::string& player, std::string& pro
     problem = std::string("no player: glimmerly is neither beside this tool nor in ") +
               GLIMMERLY_INSTALL_BINDIR + " (--player PATH names one)";
     return false;
-}
-
-bool SplitPlayerOption(const char* tool, const std::vector<std::string>& args, std::string& chosen,
-                       std::vector<std::string>& operands) {
-    bool options = true;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg == "--player") {
-            if (i + 1 == args.size()) {
-                std::fprintf(stderr, "%s: --player needs a path\n", tool);
-                return false;
-            }
-            chosen = args[++i];
-        } else if (options && arg.rfind("--player=", 0) == 0) {
-            chosen = arg.substr(9);
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "%s: unknown option %s\n", tool, arg.c_str());
-            return false;
-        } else {
-            operands.push_back(arg);
-        }
-    }
-    return true;
 }

@@ -2,7 +2,8 @@
 
 // Where `pack` and `play` find the player program: the file named with
 // --player, else `glimmerly` beside this tool, else `glimmerly` in the
-// folder the install puts programs in.
+// folder the install puts programs in. On Windows: --player, else
+// `glimmerly.exe` beside the tool.
 
 #include <string>
 #include <vector>
@@ -15,9 +16,12 @@ bool ToolProgramPath(std::string& path);
 // readable, executable regular file is there.
 bool FindPlayer(const std::string& chosen, std::string& player, std::string& problem);
 
+// The paragraph of `--help` that says where the player is found.
+extern const char kPlayerLocationHelp[];
+
 // Splits a command's arguments into the --player choice (`--player PATH` or
 // `--player=PATH`) and the rest; `--` ends the options. False, after saying
 // what was wrong on stderr under `tool`'s name, for a missing path or an
-// unknown option.
+// unknown option. (player_option.cpp: the same on every system.)
 bool SplitPlayerOption(const char* tool, const std::vector<std::string>& args, std::string& chosen,
                        std::vector<std::string>& operands);

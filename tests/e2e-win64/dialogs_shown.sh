@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib/wine_env.bash"
 pics="$E2E_WORK/pics"
 mkdir -p "$pics" "$E2E_WORK/packed"
 jpg "$pics/zero.jpg" 200 100 C02010
-"$WINE64" "$WIN_TOOL" pack "$E2E_WORK/packed/show.exe" "$WIN_PLAYER" "$pics/zero.jpg" \
+"$WINE64" "$WIN_TOOL" pack "$E2E_WORK/packed/show.exe" "$pics/zero.jpg" \
     >"$E2E_WORK/pack.log" 2>&1 || { cat "$E2E_WORK/pack.log"; fail "pack failed"; }
 
 # A dialog is up when a good part of the screen differs from the bare show,

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Under Wine: glimmerly-tool.exe pack makes a self-running show whose
-# RT_RCDATA resources play as ids 2, 1, 0, as on Linux. The pictures written
-# to the temporary folder for the show go when it ends.
+# Under Wine: glimmerly-tool.exe pack makes a self-running show of the
+# pictures in the order given, carried as RT_RCDATA resources that play as
+# ids 2, 1, 0, as on Linux; a PNG among them is re-encoded as JPEG. The
+# pictures written to the temporary folder for the show go when it ends.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 
 pics="$E2E_WORK/pics"
 mkdir -p "$pics" "$E2E_WORK/packed"
 jpg "$pics/zero.jpg" 200 100 C02010
-jpg "$pics/one.jpg" 200 100 10C020
+"$CONVERT" -size 200x100 xc:'#10C020' "$pics/one.png"
 jpg "$pics/two.jpg" 200 100 2010C0
-"$WINE64" "$WIN_TOOL" pack "$E2E_WORK/packed/show.exe" "$WIN_PLAYER" \
-    "$pics/zero.jpg" "$pics/one.jpg" "$pics/two.jpg" >"$E2E_WORK/pack.log" 2>&1 ||
+# The player is the glimmerly.exe beside the tool.
+"$WINE64" "$WIN_TOOL" pack "$E2E_WORK/packed/show.exe" \
+    "$pics/two.jpg" "$pics/one.png" "$pics/zero.jpg" >"$E2E_WORK/pack.log" 2>&1 ||
     { cat "$E2E_WORK/pack.log"; fail "pack failed"; }
+grep -q 'one.png re-encoded as JPEG' "$E2E_WORK/pack.log" || fail "no line for the re-encoded PNG"
 [ "$(ls "$E2E_WORK/packed")" = "show.exe" ] || fail "pack left other files"
+[ "$("$WINE64" "$WIN_TOOL" list "$E2E_WORK/packed/show.exe" | cut -d' ' -f1 | tr -d '\r' | tr '\n' ' ')" = "0 1 2 " ] ||
+    fail "the show does not hold ids 0, 1, 2"
 
 # The pictures of running shows, in Wine's per-user temporary folders.
 temp_pictures() {

@@ -3,8 +3,9 @@
 # inputs: the RealPix documents byte for byte and the exported pictures by
 # decoded pixels, test cards by decoded pixels, composed screens byte for
 # byte (JPEG and BMP through the program's readers, PNG, GIF and TIFF
-# through the Windows Imaging Component and Qt), and extract from a packed
-# Windows show giving back exactly what was packed.
+# through the Windows Imaging Component and Qt), pack holding the same
+# pictures, and extract from a packed Windows show giving back exactly what
+# was packed.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
@@ -70,17 +71,23 @@ for picture in a.jpg d.jpg e.png f.gif g.tif h.bmp; do
     done
 done
 
-# ---- extract from a packed Windows show
-win_tool pack "$E2E_WORK/win/show.exe" "$WIN_PLAYER" "$pics/a.jpg" "$pics/b.jpg" "$pics/d.jpg" \
-    >"$E2E_WORK/err.txt" 2>&1 || fail "pack failed: $(cat "$E2E_WORK/err.txt")"
+# ---- pack: the same pictures with the same ids (a PNG re-encoded the same
+# way from the same pixels), and extract giving back what was packed
+"$LINUX_TOOL" pack "$E2E_WORK/linux/show" "$pics/a.jpg" "$pics/e.png" "$pics/d.jpg" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "Linux pack failed: $(cat "$E2E_WORK/err.txt")"
+win_tool pack "$E2E_WORK/win/show.exe" "$pics/a.jpg" "$pics/e.png" "$pics/d.jpg" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "Windows pack failed: $(cat "$E2E_WORK/err.txt")"
+[ "$("$LINUX_TOOL" list "$E2E_WORK/linux/show")" = "$(win_tool list "$E2E_WORK/win/show.exe" | tr -d '\r')" ] ||
+    fail "the shows hold different pictures: $(win_tool list "$E2E_WORK/win/show.exe" | tr '\r\n' '  ')"
 mkdir -p "$E2E_WORK/win/extracted"
 win_tool extract "$E2E_WORK/win/show.exe" "$E2E_WORK/win/extracted" >"$E2E_WORK/err.txt" 2>&1 ||
     fail "extract failed: $(cat "$E2E_WORK/err.txt")"
 [ "$(ls "$E2E_WORK/win/extracted" | tr '\n' ' ')" = "image0.JPG image1.JPG image2.JPG " ] ||
     fail "extracted: $(ls "$E2E_WORK/win/extracted")"
-i=0
-for picture in a.jpg b.jpg d.jpg; do
-    cmp "$pics/$picture" "$E2E_WORK/win/extracted/image$i.JPG" || fail "image$i is not $picture"
-    i=$((i + 1))
-done
+# The first picture given has the highest id.
+cmp "$pics/d.jpg" "$E2E_WORK/win/extracted/image0.JPG" || fail "image0 is not d.jpg"
+cmp "$pics/a.jpg" "$E2E_WORK/win/extracted/image2.JPG" || fail "image2 is not a.jpg"
+rmse=$("$COMPARE" -metric RMSE "$pics/e.png" "$E2E_WORK/win/extracted/image1.JPG" null: 2>&1 || true)
+python3 -c "import sys; sys.exit(0 if float('$rmse'.split('(')[1].split(')')[0]) < 0.03 else 1)" ||
+    fail "image1 is not the PNG re-encoded (RMSE $rmse)"
 echo "PASS"
