@@ -30,7 +30,11 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 echo "== thread sanitizer: the player's worker and its hand-over"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLY_TSAN=ON -DGLIMMERLY_BENCH=OFF >/dev/null
 cmake --build build-tsan -j "$jobs" --target test_player
-TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/player/test_player --gtest_filter='SlidePrefetch*'
+# Without address-space randomisation: ThreadSanitizer refuses to start
+# under the larger randomisation some kernels are set to.
+norandom=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
+TSAN_OPTIONS=halt_on_error=1 "${norandom[@]}" build-tsan/tests/player/test_player --gtest_filter='SlidePrefetch*'
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
