@@ -43,3 +43,10 @@ void CentreVertically(ImRect& r, const ImRect& within) {
     r.top = within.top + (within.bottom - within.top) / 2 - h / 2;
     r.bottom = r.top + h;
 }
+
+ImPoint CentredPosition(const ImRect& outer, int32_t width, int32_t height) {
+    ImRect inner{0, 0, height, width};
+    CentreVertically(inner, outer);
+    CentreHorizontally(inner, outer);
+    return ImPoint{inner.left, inner.top};
+}

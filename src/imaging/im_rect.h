@@ -42,3 +42,6 @@ bool RectInside(const ImRect& r, const ImRect& outer);
 // truncates toward zero on its own, so a larger rectangle starts before it.
 void CentreHorizontally(ImRect& r, const ImRect& within);
 void CentreVertically(ImRect& r, const ImRect& within);
+// Top-left corner (h left, v top) of a width x height rectangle centred in
+// `outer` by the two functions above.
+ImPoint CentredPosition(const ImRect& outer, int32_t width, int32_t height);

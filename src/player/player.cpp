@@ -41,13 +41,6 @@ void CPlayer::DeleteTempFiles() {
     ReleaseRunTempFolder();
 }
 
-ImPoint CPlayer::CentredPosition(const ImRect& outer, int32_t width, int32_t height) {
-    ImRect inner{0, 0, height, width};
-    CentreVertically(inner, outer);
-    CentreHorizontally(inner, outer);
-    return ImPoint{inner.left, inner.top};
-}
-
 ResultCode CPlayer::Start(plat::Window main) {
     // A show starts once; a second start would orphan the first's objects.
     if (screenImage != nullptr || imageList != nullptr || slideTimer != nullptr) {

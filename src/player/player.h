@@ -111,8 +111,6 @@ public:
     CSlidePrefetcher::Mode prefetchMode = CSlidePrefetcher::Mode::kThread;
 
 private:
-    // Where a width x height picture goes to be centred in `outer`.
-    static ImPoint CentredPosition(const ImRect& outer, int32_t width, int32_t height);
     ResultCode ShowImported(CImage* target, const CFileSp& fileSp);
     void RevealRows();
     void PlaceImageWindow();

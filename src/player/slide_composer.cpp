@@ -20,13 +20,6 @@ constexpr uint32_t kKeptBandBytes = 4u << 20;
 // cancel.
 constexpr int32_t kRowsPerRead = 64;
 
-ImPoint CentredPosition(const ImRect& outer, int32_t width, int32_t height) {
-    ImRect inner{0, 0, height, width};
-    CentreVertically(inner, outer);
-    CentreHorizontally(inner, outer);
-    return ImPoint{inner.left, inner.top};
-}
-
 // The whole picture into a new image of its size, then composed as the
 // fitting and copying routines do it. Rows a damaged file never delivers
 // keep the black they were cleared to.

@@ -224,21 +224,19 @@ bool QtBackend::ProgramPath(std::string& path) {
     return true;
 }
 
-uint32_t QtBackend::MilliClock() {
+namespace {
+
+uint64_t MonotonicMicros() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
-                        static_cast<uint64_t>(now.tv_nsec) / 1000000u;
-    return static_cast<uint32_t>(ms);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000u + static_cast<uint64_t>(now.tv_nsec) / 1000u;
 }
 
-uint32_t QtBackend::MicroClock() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const uint64_t us = static_cast<uint64_t>(now.tv_sec) * 1000000u +
-                        static_cast<uint64_t>(now.tv_nsec) / 1000u;
-    return static_cast<uint32_t>(us);
-}
+}  // namespace
+
+uint32_t QtBackend::MilliClock() { return static_cast<uint32_t>(MonotonicMicros() / 1000u); }
+
+uint32_t QtBackend::MicroClock() { return static_cast<uint32_t>(MonotonicMicros()); }
 
 void QtBackend::SleepMicros(uint32_t micros) {
     if (micros == 0) {
