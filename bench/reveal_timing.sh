@@ -6,14 +6,14 @@
 # server, and every wake-up of the main thread's event loop. A reveal is a
 # run of 768 one-row puts.
 #
-# Part 1, two 1024 x 768 BMPs, the second picture's reveal:
+# The reveal, of the second of two 1024 x 768 BMPs:
 #   first to last   time from the first row's put to the last row's;
 #   late            how far each row came after its time, taking the
 #                   schedule from the least late row (row i is due i row
 #                   delays after row 0);
 #   CPU             process CPU time from the first row to the last, as a
 #                   share of that time.
-# Part 2, four 6000 x 4000 JPEGs (shown centred): for each slide change,
+# The slide changes, four 6000 x 4000 JPEGs shown centred: for each change,
 # the time from the event loop's wake-up for the timer message to the
 # reveal's first row (which itself waits one row delay, 2.6 ms).
 #
@@ -146,7 +146,7 @@ cp "$player" "$work/show/glimmerly"
 /usr/bin/convert -size 1024x768 xc:'#C02010' -type truecolor "BMP3:$work/show/a.bmp"
 /usr/bin/convert -size 1024x768 xc:'#10C020' -type truecolor "BMP3:$work/show/b.bmp"
 
-echo "Part 1: 2.0 s reveal of 768 rows (row delay 2604 us), $runs runs, Xvfb 1024 x 768 x 24"
+echo "Reveal: 2.0 s of 768 rows (row delay 2604 us), $runs runs, Xvfb 1024 x 768 x 24"
 for run in $(seq 1 "$runs"); do
     trace="$work/trace-$run.txt"
     PUT_TRACE="$trace" LD_PRELOAD="$work/put_trace.so" "$work/show/glimmerly" &
@@ -187,7 +187,7 @@ cp "$player" "$work/big/glimmerly"
 /usr/bin/convert -seed 7 -size 1500x1000 plasma:'#C02010-#2010C0' -resize '6000x4000!' \
     -attenuate 0.2 +noise Uniform -quality 90 "$work/big/1.jpg"
 for i in 2 3 4; do cp "$work/big/1.jpg" "$work/big/$i.jpg"; done
-echo "Part 2: tick to first revealed row, 6000 x 4000 JPEGs at 5 s a slide, $runs runs"
+echo "Slide changes: tick to first revealed row, 6000 x 4000 JPEGs at 5 s a slide, $runs runs"
 for run in $(seq 1 "$runs"); do
     trace="$work/big-trace-$run.txt"
     # Three slide changes, at 5, 10 and 15 s; the show ends by itself at 20.
