@@ -93,7 +93,7 @@ bool CRealPixExport::RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent 
         CentreOnScreen(dialog);
         return true;
     }
-    // Named through a specification, as Run names it: the same folder for
+    // Named through a file spec, as Run names it: the same folder for
     // whatever form of the path the dialog hands over.
     CFileSp page;
     ResultCode probe = page.Set(chosenPath.c_str());

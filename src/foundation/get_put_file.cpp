@@ -68,7 +68,7 @@ ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileS
     CFileSp chosen;
     ResultCode result = chosen.Set(request.fileName.c_str());
     if (result != resOK) {
-        // Too long to name: the old specification would send the writes
+        // Too long to name: the old file spec would send the writes
         // somewhere the user did not choose.
         return result;
     }

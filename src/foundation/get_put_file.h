@@ -12,16 +12,16 @@
 // A save dialog's file types: pairs of a description and a pattern.
 using SaveFilter = std::vector<std::pair<std::string, std::string>>;
 
-// The name proposed when a specification gives none; every CGetPutFile
+// The name proposed when a file spec gives none; every CGetPutFile
 // construction puts "Untitled" here.
 extern char gDefaultPutName[kFileSpPathCapacity];
 // The folder in which a CGetPutFile dialog was last confirmed; empty at
-// start. Consulted only when a specification yields no folder.
+// start. Consulted only when a file spec yields no folder.
 extern char gLastPutFolder[kFileSpPathCapacity];
 
 // The save-file dialog: lets the user choose a file to write, starting in
-// the folder of a specification and proposing its base name, and hands the
-// choice back in the same specification. The dialog is centred on the
+// the folder of a file spec and proposing its base name, and hands the
+// choice back in the same file spec. The dialog is centred on the
 // screen and asks before an existing file is replaced. Both the start and
 // the dialog change the current working directory (to the initial folder,
 // then to the chosen file's folder).
@@ -63,6 +63,6 @@ std::string InitialPutFolder(const CFileSp& spec, const char* lastFolder);
 // records the folder it left current in `lastFolder` (260 characters), tests
 // whether the chosen file exists and sets `spec` to it. 24 on cancel, the
 // mapped extended error on failure, Set's result when the chosen name is
-// too long for a specification (spec unchanged then), else 0.
+// too long for a file spec (spec unchanged then), else 0.
 ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileSp& spec,
                         bool& exists);

@@ -56,7 +56,7 @@ protected:
     FakeProgramFolder program;
 };
 
-TEST_F(GetPutFileTest, ProposesTheBaseNameInTheSpecificationsFolder) {
+TEST_F(GetPutFileTest, ProposesTheBaseNameInTheSpecsFolder) {
     const std::string trip = MakeFolder("Pics");
     MakeFolder("Pics/Trip");
     MakeFolder("Out");
@@ -141,7 +141,7 @@ TEST_F(GetPutFileTest, AnExistingChoiceIsAskedAboutAndReported) {
     EXPECT_STREQ(spec.path, existing.c_str());
 }
 
-TEST_F(GetPutFileTest, ADialogFailureIsMappedAndLeavesTheSpecification) {
+TEST_F(GetPutFileTest, ADialogFailureIsMappedAndLeavesTheSpec) {
     for (uint32_t error : {0x3003u, 0xFFFFu, 2u}) {
         desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Failed(error));
         CFileSp spec = SpecOf(program.PathOf("a.jpg"));
@@ -162,7 +162,7 @@ TEST_F(GetPutFileTest, RunSaveDialogGives24ForACancel) {
     EXPECT_FALSE(exists);
 }
 
-TEST_F(GetPutFileTest, AChoiceTooLongToNameLeavesTheSpecificationAlone) {
+TEST_F(GetPutFileTest, AChoiceTooLongToNameLeavesTheSpecAlone) {
     const std::string longName = program.PathOf(std::string(250, 'n') + ".jpg");
     desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(longName));
     CFileSp spec = SpecOf(program.PathOf("a.jpg"));
