@@ -1,73 +1,31 @@
+// CFile's open state, sizes and positions, the same on every system over
+// the calls of file_calls.h.
+
 #include "foundation/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cerrno>
-#include <cstring>
 
+#include "foundation/file_calls.h"
 #include "foundation/file_path_check.h"
 #include "foundation/system_error.h"
 
 namespace {
 
-// One read or write call moves at most this much; larger requests loop.
-constexpr size_t kMaxTransfer = size_t{1} << 30;
 constexpr int64_t kMaxPosition = 0xFFFFFFFFLL;
 
-bool ModeCanWrite(int32_t mode) {
-    return mode == kOpenWrite || mode == kOpenReadWrite || mode == kOpenReadWriteShared;
-}
-
-// Access flags per mode. Opens that can write refuse a link as the last
-// component; kOpenWrite truncates so that what is written is all there is.
-// Modes without access get a path-only descriptor: it can be sized and
-// closed, and reads and writes fail with EBADF.
-int OpenFlags(int32_t mode) {
-    switch (mode) {
-    case kOpenRead:
-        return O_RDONLY;
-    case kOpenWrite:
-        return O_WRONLY | O_TRUNC | O_NOFOLLOW;
-    case kOpenReadWrite:
-    case kOpenReadWriteShared:
-        return O_RDWR | O_NOFOLLOW;
-    default:
-        return O_PATH;
-    }
-}
-
-ResultCode ErrnoResult(int err) {
-    return NonZeroResult(MapErrno(err));
+// Beyond 32 bits: reported as a failure, never truncated.
+ResultCode TooLarge() {
+    return NonZeroResult(MapErrno(EOVERFLOW));
 }
 
 }  // namespace
 
-ResultCode CFile::Create(const char*, const char*) {
-    if (!Terminated(spec)) {
-        return resBadPath;
-    }
-    // Exclusive: an existing name, a dangling link included, gives EEXIST.
-    int created = open(spec.path, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (created < 0) {
-        return LastErrnoResult();
-    }
-    if (close(created) != 0) {
-        return LastErrnoResult();
-    }
-    return resOK;
-}
+CFile::CFile(const CFileSp& fileSpec) : spec(fileSpec) {}
 
-ResultCode CFile::Delete() {
-    if (!Terminated(spec)) {
-        return resBadPath;
+CFile::~CFile() {
+    if (isOpen) {
+        CFile::Close();
     }
-    if (unlink(spec.path) != 0) {
-        return LastErrnoResult();
-    }
-    return resOK;
 }
 
 ResultCode CFile::Open(int32_t openMode) {
@@ -78,32 +36,10 @@ ResultCode CFile::Open(int32_t openMode) {
     if (!Terminated(spec)) {
         return resBadPath;
     }
-    // Non-blocking so that a pipe planted under a picture's name cannot
-    // stall the open; regular files ignore the flag.
-    int flags = OpenFlags(openMode) | O_CLOEXEC;
-    if ((flags & O_PATH) == 0) {
-        flags |= O_NONBLOCK;
-    }
-    int opened = open(spec.path, flags);
-    if (opened < 0) {
-        return LastErrnoResult();
-    }
-    struct stat info;
-    if (fstat(opened, &info) != 0) {
-        ResultCode result = LastErrnoResult();
-        close(opened);
+    int opened = -1;
+    ResultCode result = file_calls::OpenExisting(spec.path, openMode, opened);
+    if (result != resOK) {
         return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        // Folders, devices and pipes are not files to this library.
-        close(opened);
-        return resNoPermission;
-    }
-    if ((flags & O_NONBLOCK) != 0) {
-        int current = fcntl(opened, F_GETFL);
-        if (current >= 0) {
-            fcntl(opened, F_SETFL, current & ~O_NONBLOCK);
-        }
     }
     fd = opened;
     mode = openMode;
@@ -116,24 +52,20 @@ ResultCode CFile::Close() {
         return resInvalid;
     }
     Flush();
-    int closed = close(fd);
-    int err = errno;
+    ResultCode result = file_calls::CloseFile(fd);
     fd = -1;
     isOpen = false;
-    return closed == 0 ? resOK : ErrnoResult(err);
+    return result;
 }
 
 ResultCode CFile::Flush() {
     if (!isOpen) {
         return resInvalid;
     }
-    if (!ModeCanWrite(mode)) {
+    if (!file_calls::ModeCanWrite(mode)) {
         return resOK;
     }
-    if (fdatasync(fd) != 0) {
-        return LastErrnoResult();
-    }
-    return resOK;
+    return file_calls::Sync(fd);
 }
 
 ResultCode CFile::GetSize(uint32_t& size) {
@@ -141,14 +73,15 @@ ResultCode CFile::GetSize(uint32_t& size) {
     if (!isOpen) {
         return resInvalid;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        return LastErrnoResult();
+    int64_t length = 0;
+    ResultCode result = file_calls::SizeOf(fd, length);
+    if (result != resOK) {
+        return result;
     }
-    if (info.st_size < 0 || info.st_size > kMaxPosition) {
-        return ErrnoResult(EOVERFLOW);
+    if (length < 0 || length > kMaxPosition) {
+        return TooLarge();
     }
-    size = static_cast<uint32_t>(info.st_size);
+    size = static_cast<uint32_t>(length);
     return resOK;
 }
 
@@ -156,13 +89,11 @@ ResultCode CFile::SetSize(uint32_t length) {
     if (!isOpen) {
         return resInvalid;
     }
-    if (lseek(fd, static_cast<off_t>(length), SEEK_SET) < 0) {
-        return LastErrnoResult();
+    ResultCode result = file_calls::Seek(fd, length);
+    if (result != resOK) {
+        return result;
     }
-    if (ftruncate(fd, static_cast<off_t>(length)) != 0) {
-        return LastErrnoResult();
-    }
-    return resOK;
+    return file_calls::Truncate(fd, length);
 }
 
 ResultCode CFile::GetPosition(uint32_t& position) {
@@ -170,12 +101,13 @@ ResultCode CFile::GetPosition(uint32_t& position) {
     if (!isOpen) {
         return resInvalid;
     }
-    off_t current = lseek(fd, 0, SEEK_CUR);
-    if (current < 0) {
-        return LastErrnoResult();
+    int64_t current = 0;
+    ResultCode result = file_calls::PositionOf(fd, current);
+    if (result != resOK) {
+        return result;
     }
     if (current > kMaxPosition) {
-        return ErrnoResult(EOVERFLOW);
+        return TooLarge();
     }
     position = static_cast<uint32_t>(current);
     return resOK;
@@ -187,17 +119,15 @@ ResultCode CFile::SetPosition(int32_t origin, int32_t offset) {
     }
     int64_t base = 0;
     if (origin == kFromCurrent) {
-        off_t current = lseek(fd, 0, SEEK_CUR);
-        if (current < 0) {
-            return LastErrnoResult();
+        ResultCode result = file_calls::PositionOf(fd, base);
+        if (result != resOK) {
+            return result;
         }
-        base = current;
     } else if (origin == kFromEnd) {
-        struct stat info;
-        if (fstat(fd, &info) != 0) {
-            return LastErrnoResult();
+        ResultCode result = file_calls::SizeOf(fd, base);
+        if (result != resOK) {
+            return result;
         }
-        base = info.st_size;
     } else if (origin != kFromStart) {
         return resBadParameter;
     }
@@ -206,115 +136,12 @@ ResultCode CFile::SetPosition(int32_t origin, int32_t offset) {
         return resBadParameter;
     }
     if (target > kMaxPosition) {
-        return ErrnoResult(EOVERFLOW);
+        return TooLarge();
     }
-    if (lseek(fd, static_cast<off_t>(target), SEEK_SET) < 0) {
-        return LastErrnoResult();
-    }
-    return resOK;
+    return file_calls::Seek(fd, target);
 }
 
-ResultCode CFile::Read(uint32_t& count, void* buffer, bool reportEof) {
-    uint32_t wanted = count;
-    count = 0;
-    if (!isOpen) {
-        return resInvalid;
-    }
-    if (wanted == 0) {
-        return resOK;
-    }
-    if (buffer == nullptr) {
-        return resBadParameter;
-    }
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < wanted) {
-        size_t chunk = wanted - done;
-        if (chunk > kMaxTransfer) {
-            chunk = kMaxTransfer;
-        }
-        ssize_t got = read(fd, bytes + done, chunk);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            count = done;
-            ResultCode result = LastErrnoResult();
-            return (result == resEndOfFile && !reportEof) ? resOK : result;
-        }
-        if (got == 0) {
-            break;  // the end of the file: a short read, not a failure
-        }
-        done += static_cast<uint32_t>(got);
-    }
-    count = done;
-    return resOK;
-}
-
-ResultCode CFile::Write(uint32_t& count, const void* buffer) {
-    uint32_t wanted = count;
-    count = 0;
-    if (!isOpen) {
-        return resInvalid;
-    }
-    if (wanted == 0) {
-        return resOK;
-    }
-    if (buffer == nullptr) {
-        return resBadParameter;
-    }
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < wanted) {
-        size_t chunk = wanted - done;
-        if (chunk > kMaxTransfer) {
-            chunk = kMaxTransfer;
-        }
-        ssize_t put = write(fd, bytes + done, chunk);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            count = done;
-            return LastErrnoResult();
-        }
-        if (put == 0) {
-            count = done;
-            return resIOError;  // no progress: never spin
-        }
-        done += static_cast<uint32_t>(put);
-    }
-    count = done;
-    return resOK;
-}
-
-ResultCode CFile::CreateFolder() {
-    if (!Terminated(spec)) {
-        return resBadPath;
-    }
-    if (mkdir(spec.path, 0777) != 0) {
-        return LastFolderErrnoResult();
-    }
-    return resOK;
-}
-
-ResultCode CFile::DeleteFolder() {
-    if (!Terminated(spec)) {
-        return resBadPath;
-    }
-    if (rmdir(spec.path) != 0) {
-        return LastFolderErrnoResult();
-    }
-    return resOK;
-}
-
-ResultCode CFile::MoveOver(const CFileSp& target) {
-    if (!Terminated(spec) || !Terminated(target)) {
-        return resBadPath;
-    }
-    if (std::rename(spec.path, target.path) != 0) {
-        return LastErrnoResult();
-    }
-    spec = target;
-    return resOK;
+ResultCode CFile::CanOpen() {
+    CFile probe(spec);
+    return probe.Open(kOpenRead);
 }

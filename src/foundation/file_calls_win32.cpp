@@ -1,0 +1,168 @@
+// CFile's system calls on Windows, through the C runtime's descriptors
+// (binary mode). The runtime reports the system's own error codes, which map
+// through MapSystemError; link and junction checks ask the platform layer.
+
+#include "foundation/file_calls.h"
+
+#include <direct.h>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include "foundation/crt_error.h"
+#include "foundation/system_error.h"
+#include "platform/system_paths.h"
+
+namespace file_calls {
+
+namespace {
+
+// kOpenWrite truncates so that what is written is all there is. Modes
+// without access open for reading; CFile refuses their reads and writes.
+int OpenFlags(int32_t mode) {
+    switch (mode) {
+    case kOpenWrite:
+        return _O_WRONLY | _O_TRUNC;
+    case kOpenReadWrite:
+    case kOpenReadWriteShared:
+        return _O_RDWR;
+    default:
+        return _O_RDONLY;
+    }
+}
+
+// A link or junction as the last component is never written through.
+bool IsLink(const char* path) {
+    return plat::QueryPathKind(path, nullptr) == plat::PathKind::Link;
+}
+
+}  // namespace
+
+ResultCode CreateNew(const char* path) {
+    // Exclusive: an existing name, a link included, gives "exists".
+    ClearCrtError();
+    int created = -1;
+    if (_sopen_s(&created, path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                 _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+        return LastCrtResult();
+    }
+    if (_close(created) != 0) {
+        return LastCrtResult();
+    }
+    return resOK;
+}
+
+ResultCode Remove(const char* path) {
+    ClearCrtError();
+    return _unlink(path) == 0 ? resOK : LastCrtResult();
+}
+
+ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
+    if (ModeCanWrite(mode) && IsLink(path)) {
+        return resBadPath;
+    }
+    ClearCrtError();
+    int opened = -1;
+    if (_sopen_s(&opened, path, OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                 _S_IREAD | _S_IWRITE) != 0) {
+        // A folder opened as a file is refused as the system refuses it.
+        return LastCrtResult();
+    }
+    struct _stat64 info;
+    if (_fstat64(opened, &info) != 0) {
+        ResultCode result = LastCrtResult();
+        _close(opened);
+        return result;
+    }
+    if ((info.st_mode & _S_IFMT) != _S_IFREG) {
+        // Folders, devices and pipes are not files to this library.
+        _close(opened);
+        return resNoPermission;
+    }
+    fd = opened;
+    return resOK;
+}
+
+ResultCode CloseFile(int fd) {
+    ClearCrtError();
+    return _close(fd) == 0 ? resOK : LastCrtResult();
+}
+
+ResultCode Sync(int fd) {
+    ClearCrtError();
+    return _commit(fd) == 0 ? resOK : LastCrtResult();
+}
+
+ResultCode SizeOf(int fd, int64_t& size) {
+    ClearCrtError();
+    struct _stat64 info;
+    if (_fstat64(fd, &info) != 0) {
+        return LastCrtResult();
+    }
+    size = info.st_size;
+    return resOK;
+}
+
+ResultCode PositionOf(int fd, int64_t& position) {
+    ClearCrtError();
+    __int64 current = _lseeki64(fd, 0, SEEK_CUR);
+    if (current < 0) {
+        return LastCrtResult();
+    }
+    position = current;
+    return resOK;
+}
+
+ResultCode Seek(int fd, int64_t position) {
+    ClearCrtError();
+    return _lseeki64(fd, static_cast<__int64>(position), SEEK_SET) < 0 ? LastCrtResult() : resOK;
+}
+
+ResultCode Truncate(int fd, int64_t length) {
+    ClearCrtError();
+    return _chsize_s(fd, static_cast<__int64>(length)) == 0 ? resOK : LastCrtResult();
+}
+
+ResultCode ReadSome(int fd, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    ClearCrtError();
+    int got = _read(fd, buffer, count);
+    if (got < 0) {
+        return LastCrtResult();
+    }
+    done = static_cast<uint32_t>(got);
+    return resOK;
+}
+
+ResultCode WriteSome(int fd, const void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    ClearCrtError();
+    int put = _write(fd, buffer, count);
+    if (put < 0) {
+        return LastCrtResult();
+    }
+    done = static_cast<uint32_t>(put);
+    return resOK;
+}
+
+ResultCode MakeFolder(const char* path) {
+    ClearCrtError();
+    return _mkdir(path) == 0 ? resOK : LastCrtFolderResult();
+}
+
+ResultCode RemoveFolder(const char* path) {
+    ClearCrtError();
+    return _rmdir(path) == 0 ? resOK : LastCrtFolderResult();
+}
+
+ResultCode Rename(const char* from, const char* to) {
+    // A link at the target is replaced, never written through.
+    uint32_t error = 0;
+    if (!plat::ReplaceFileByRename(from, to, &error)) {
+        return NonZeroResult(MapSystemError(error));
+    }
+    return resOK;
+}
+
+}  // namespace file_calls
