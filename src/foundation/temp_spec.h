@@ -15,11 +15,17 @@
 // one of the 65536 names is taken.
 ResultCode MakeTempSpec(CFileSp& spec);
 
-// The private temporary folder, "$TMPDIR/glimmerly-<uid>" ("/tmp" when
-// TMPDIR is unset, empty or relative), created with mode 0700 when missing.
-// Refused with -54 when it is a link, not a folder, not owned by the
-// effective user or open to group or others; -120 when the name does not fit
-// `capacity` (with room for a temporary name after it). No trailing "/".
+// The length of a temporary name with the "/" before it.
+constexpr size_t kTempNameLength = sizeof("/axiFFFF.TMP") - 1;
+
+// The private temporary folder (private_temp_folder.cpp per system). On
+// Linux "$TMPDIR/glimmerly-<uid>" ("/tmp" when TMPDIR is unset, empty or
+// relative), created with mode 0700 when missing, refused with -54 when it
+// is a link, not a folder, not owned by the effective user or open to group
+// or others. On Windows "glimmerly" in the system's temporary folder,
+// refused with -54 when it is a link, a junction or not a folder. -120 when
+// the name does not fit `capacity` (with room for a temporary name after
+// it). No trailing "/".
 ResultCode PrivateTempFolder(char* out, size_t capacity);
 
 // The same name without touching the disk: nothing is created or checked.

@@ -1,30 +1,16 @@
-// Temporary names on Windows: a private folder "glimmerly" inside the
-// system's temporary folder (GetTempPathA, which is per user), refused when
-// it is a link or junction or not a folder, and this run's own folder in it
-// (RunTempFolder); names are tested by an exclusive create, so an existing
-// name, a planted link included, is never reused.
+// The private temporary folder on Windows: "glimmerly" inside the system's
+// temporary folder (GetTempPathA, which is per user), refused when it is a
+// link or junction or not a folder.
 
 #include "foundation/temp_spec.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "foundation/file.h"
-#include "foundation/run_temp_folder.h"
 #include "foundation/system_error.h"
 #include "foundation/system_folder.h"
 #include "platform/system_paths.h"
-
-namespace {
-
-// Counts down for every name formed; the names carry its low 16 bits.
-uint32_t gTempCounter = 0xFFFFFFFFu;
-
-constexpr size_t kTempNameLength = sizeof("/axiFFFF.TMP") - 1;
-constexpr uint32_t kTempNameCount = 0x10000;
-
-}  // namespace
 
 ResultCode PrivateTempFolderName(char* out, size_t capacity) {
     if (out == nullptr || capacity == 0) {
@@ -70,30 +56,4 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
     }
     out[0] = '\0';
     return kind == plat::PathKind::Missing ? NonZeroResult(MapSystemError(error)) : resNoPermission;
-}
-
-ResultCode MakeTempSpec(CFileSp& spec) {
-    char folder[kFileSpPathCapacity];
-    ResultCode result = RunTempFolder(folder, sizeof(folder));
-    if (result != resOK) {
-        return result;
-    }
-    for (uint32_t attempt = 0; attempt < kTempNameCount; ++attempt) {
-        uint32_t unique = gTempCounter--;
-        int written = std::snprintf(spec.path, sizeof(spec.path), "%s/axi%04X.TMP", folder,
-                                    static_cast<unsigned>(unique & 0xFFFFu));
-        if (written < 0 || static_cast<size_t>(written) >= sizeof(spec.path)) {
-            return resBadPath;
-        }
-        CFile probe(spec);
-        result = probe.Create("", "");
-        if (result == resOK) {
-            probe.Delete();
-            return resOK;
-        }
-        if (result != resFileExists) {
-            return result;
-        }
-    }
-    return resFileExists;
 }
