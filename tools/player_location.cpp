@@ -1,3 +1,6 @@
+// Where the player is looked for on Linux: beside this tool, then in the
+// folder the install puts programs in.
+
 #include "player_location.h"
 
 #include <limits.h>
@@ -12,16 +15,15 @@ namespace {
 
 constexpr const char* kPlayerName = "glimmerly";
 
-bool IsRunnableFile(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
-}
-
 }  // namespace
 
 const char kPlayerLocationHelp[] =
     "The player is `glimmerly` beside glimmerly-tool, else the installed one;\n"
     "--player PATH names another (a show given as the player loses its pictures).\n";
+
+const char kNoPlayerProblem[] =
+    "no player: glimmerly is neither beside this tool nor in " GLIMMERLY_INSTALL_BINDIR
+    " (--player PATH names one)";
 
 bool ToolProgramPath(std::string& path) {
     char buffer[PATH_MAX + 1];
@@ -33,29 +35,11 @@ bool ToolProgramPath(std::string& path) {
     return true;
 }
 
-bool FindPlayer(const std::string& chosen, std::string& player, std::string& problem) {
-    if (!chosen.empty()) {
-        if (!IsRunnableFile(chosen)) {
-            problem = chosen + " is not a program that can be run";
-            return false;
-        }
-        player = chosen;
-        return true;
-    }
-    std::string tool;
-    if (ToolProgramPath(tool)) {
-        const std::string beside = tool.substr(0, tool.rfind('/') + 1) + kPlayerName;
-        if (IsRunnableFile(beside)) {
-            player = beside;
-            return true;
-        }
-    }
-    const std::string installed = std::string(GLIMMERLY_INSTALL_BINDIR) + "/" + kPlayerName;
-    if (IsRunnableFile(installed)) {
-        player = installed;
-        return true;
-    }
-    problem = std::string("no player: glimmerly is neither beside this tool nor in ") +
-              GLIMMERLY_INSTALL_BINDIR + " (--player PATH names one)";
-    return false;
+bool IsRunnableFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
+}
+
+std::vector<std::string> PlayerPlaces() {
+    return {BesideTool(kPlayerName), std::string(GLIMMERLY_INSTALL_BINDIR) + "/" + kPlayerName};
 }

@@ -13,8 +13,19 @@ bool ToolProgramPath(std::string& path);
 
 // Sets `player` to the player to use. `chosen` (from --player) is taken
 // as it is when not empty. False, with `problem` saying why, when no
-// readable, executable regular file is there.
+// readable, executable regular file is there. (player_search.cpp: the same
+// on every system.)
 bool FindPlayer(const std::string& chosen, std::string& player, std::string& problem);
+
+// What FindPlayer asks of this system: the places tried in turn when no
+// --player is given, whether a file will do as the player, and what is said
+// when no place holds one.
+std::vector<std::string> PlayerPlaces();
+bool IsRunnableFile(const std::string& path);
+extern const char kNoPlayerProblem[];
+
+// `name` in this tool's folder; empty when the tool's path cannot be read.
+std::string BesideTool(const char* name);
 
 // The paragraph of `--help` that says where the player is found.
 extern const char kPlayerLocationHelp[];
