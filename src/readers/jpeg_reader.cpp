@@ -133,6 +133,11 @@ ResultCode StartGuarded(CJpegReader* reader) {
             return refusal;
         }
     }
+    // Colour comes out as 32-bit pixels straight from libjpeg, its fourth
+    // byte 255: no conversion pass of our own.
+    if (header == JPEG_HEADER_OK && decompressor->out_color_space == JCS_RGB) {
+        decompressor->out_color_space = JCS_EXT_BGRA;
+    }
     (void)jpeg_start_decompress(decompressor);
     return resOK;
 }
@@ -154,12 +159,18 @@ ResultCode DecodeRowsGuarded(CJpegReader* reader, uint8_t* destination, int32_t 
         jpeg_destroy_decompress(decompressor);
         return FailureCode(reader);
     }
+    if (reader->components == 3) {
+        for (int32_t i = 0; i < count; ++i) {
+            JSAMPROW row = destination + static_cast<intptr_t>(i) * stride;
+            if (jpeg_read_scanlines(decompressor, &row, 1) != 1) {
+                return resBadImage;  // only a suspending source could get here
+            }
+        }
+        return resOK;
+    }
     uint8_t* line = reader->scanlineBuffer->data;
     size_t rowBytes = static_cast<size_t>(reader->rowColumns) * 4;
-    CJpegRowConverter convert = JpegRowConverterFor(reader->components);
-    if (convert == nullptr) {
-        return resBadState;
-    }
+    const CJpegRowConverter convert = JpegGrayRowConverter();
     for (int32_t i = 0; i < count; ++i) {
         JSAMPROW row = line;
         if (jpeg_read_scanlines(decompressor, &row, 1) != 1) {
@@ -280,24 +291,29 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
 
     width = static_cast<int32_t>(decompressor.output_width);
     height = static_cast<int32_t>(decompressor.output_height);
-    int outputComponents = decompressor.output_components;
-    if (outputComponents != 1 && outputComponents != 3) {
+    const bool gray = decompressor.out_color_space == JCS_GRAYSCALE && decompressor.output_components == 1;
+    const bool colour = decompressor.out_color_space == JCS_EXT_BGRA && decompressor.output_components == 4;
+    if (!gray && !colour) {
         // Left live: the destructor drops it.
         return resBadImage;
     }
-    components = static_cast<uint8_t>(outputComponents);
+    components = gray ? 1 : 3;
 
     // libjpeg caps dimensions at 65500, so this cannot overflow; check anyway.
-    uint64_t lineBytes = static_cast<uint64_t>(components) * decompressor.output_width;
+    uint64_t lineBytes = static_cast<uint64_t>(decompressor.output_components) * decompressor.output_width;
     if (width <= 0 || height <= 0 || lineBytes > 0x7FFFFFFFu) {
         return resBadImage;
     }
     scanlineBytes = static_cast<int32_t>(lineBytes);
-    scanlineBuffer = new (std::nothrow) CMemBlock(static_cast<uint32_t>(scanlineBytes));
-    if (scanlineBuffer == nullptr || !scanlineBuffer->valid) {
-        delete scanlineBuffer;
-        scanlineBuffer = nullptr;
-        return resNoMemory;
+    // Grey lines are spread into pixels by our own converter, from a
+    // scanline of libjpeg's; colour lines need none.
+    if (gray) {
+        scanlineBuffer = new (std::nothrow) CMemBlock(static_cast<uint32_t>(scanlineBytes));
+        if (scanlineBuffer == nullptr || !scanlineBuffer->valid) {
+            delete scanlineBuffer;
+            scanlineBuffer = nullptr;
+            return resNoMemory;
+        }
     }
     if (rowsPerBand == 0) {
         rowsPerBand = height;
@@ -312,7 +328,7 @@ ResultCode CJpegReader::ReadRows(uint8_t* destination, int32_t stride) {
     if (headerOnly) {
         return resOK;
     }
-    if (!headerRead || !decompressorLive || scanlineBuffer == nullptr || rowsDone >= height ||
+    if (!headerRead || !decompressorLive || (components == 1 && scanlineBuffer == nullptr) || rowsDone >= height ||
         destination == nullptr || rowsPerBand <= 0 ||
         static_cast<int64_t>(stride) < static_cast<int64_t>(rowColumns) * 4) {
         return resBadState;

@@ -56,8 +56,9 @@ struct CJpegScanGuard {
     bool overBudget;
 };
 
-// Decodes a JPEG file into 32-bit rows (bytes blue, green, red; the fourth
-// byte is never written). Grayscale and three-component images only.
+// Decodes a JPEG file into 32-bit rows (bytes blue, green, red, fourth).
+// Grayscale and three-component images only. Colour rows are libjpeg's own
+// 32-bit output, fourth byte 255; grey rows leave the fourth byte as it was.
 //
 // Use: construct, ReadHeader, ReadRows band by band, destroy. Every libjpeg
 // call runs under a recovery point: a fatal decoder error in ReadHeader

@@ -15,21 +15,11 @@ void ConvertJpegGrayRowPlain(const uint8_t* source, uint8_t* destination, int32_
     }
 }
 
-void ConvertJpegRgbRowPlain(const uint8_t* source, uint8_t* destination, int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
-        destination[0] = source[2];
-        destination[1] = source[1];
-        destination[2] = source[0];
-        source += 3;
-        destination += 4;
-    }
-}
-
 #if GLIMMERLY_JPEG_SSSE3
 
 namespace {
 
-// The vector paths read each destination pixel before writing it (to keep
+// The vector path reads each destination pixel before writing it (to keep
 // its fourth byte). On a fresh allocation a read first maps the shared zero
 // page and the store then faults a second time; storing one colour byte per
 // page first makes each page fault in once, already writable. The byte is
@@ -49,26 +39,8 @@ void TouchPagesForWriting(uint8_t* destination, int32_t width) {
     }
 }
 
-// Four pixels per step: a byte shuffle builds B, G, R, 0 and the old fourth
-// bytes are merged back in. The destination is read anyway to keep them, so
-// this costs no more memory traffic than byte stores on a cached row.
-
-__attribute__((target("ssse3"))) void ConvertRgbRowSsse3(const uint8_t* source, uint8_t* destination,
-                                                         int32_t width) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
-    const __m128i fourth = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    TouchPagesForWriting(destination, width);
-    int32_t x = 0;
-    // Each step loads 16 source bytes and uses 12: stop while 16 remain.
-    for (; x + 6 <= width; x += 4) {
-        __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 3 * x));
-        __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + 4 * x));
-        __m128i pixels = _mm_or_si128(_mm_shuffle_epi8(in, order), _mm_and_si128(old, fourth));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4 * x), pixels);
-    }
-    ConvertJpegRgbRowPlain(source + 3 * x, destination + 4 * x, width - x);
-}
-
+// Sixteen pixels per step: a byte shuffle spreads each grey byte over blue,
+// green and red, and the old fourth bytes are merged back in.
 __attribute__((target("ssse3"))) void ConvertGrayRowSsse3(const uint8_t* source, uint8_t* destination,
                                                           int32_t width) {
     const __m128i spread[4] = {
@@ -99,14 +71,11 @@ bool HasSsse3() {
 
 #endif
 
-CJpegRowConverter JpegRowConverterFor(int components) {
+CJpegRowConverter JpegGrayRowConverter() {
 #if GLIMMERLY_JPEG_SSSE3
     if (HasSsse3()) {
-        if (components == 1) return ConvertGrayRowSsse3;
-        if (components == 3) return ConvertRgbRowSsse3;
+        return ConvertGrayRowSsse3;
     }
 #endif
-    if (components == 1) return ConvertJpegGrayRowPlain;
-    if (components == 3) return ConvertJpegRgbRowPlain;
-    return nullptr;
+    return ConvertJpegGrayRowPlain;
 }
