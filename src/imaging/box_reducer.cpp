@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "imaging/column_sums.h"
 
 namespace {
 
@@ -29,47 +27,6 @@ inline CImVector AverageSpread(uint64_t sums, uint32_t scale) {
     const uint32_t fourth = static_cast<uint32_t>(sums >> 48);
     return ((blue * scale) >> 24) | (((green * scale) >> 24) << 8) |
            (((red * scale) >> 24) << 16) | (((fourth * scale) >> 24) << 24);
-}
-
-// Lanes in byte order (blue, green, red, fourth), as SumDown leaves them.
-inline CImVector AverageOrdered(uint64_t sums, uint32_t scale) {
-    const uint32_t blue = static_cast<uint32_t>(sums & 0xFFFFu);
-    const uint32_t green = static_cast<uint32_t>((sums >> 16) & 0xFFFFu);
-    const uint32_t red = static_cast<uint32_t>((sums >> 32) & 0xFFFFu);
-    const uint32_t fourth = static_cast<uint32_t>(sums >> 48);
-    return ((blue * scale) >> 24) | (((green * scale) >> 24) << 8) |
-           (((red * scale) >> 24) << 16) | (((fourth * scale) >> 24) << 24);
-}
-
-// The fy rows of one band summed down, per source column, into 16-bit lanes
-// in byte order (blue, green, red, fourth); SSE2 adds four pixels at a time.
-void SumDown(const uint8_t* top, intptr_t stride, int32_t fy, int32_t columns, uint64_t* out) {
-    int32_t x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; x + 4 <= columns; x += 4) {
-        __m128i low = zero;
-        __m128i high = zero;
-        const uint8_t* p = top + static_cast<intptr_t>(x) * 4;
-        for (int32_t k = 0; k < fy; ++k, p += stride) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            low = _mm_add_epi16(low, _mm_unpacklo_epi8(v, zero));
-            high = _mm_add_epi16(high, _mm_unpackhi_epi8(v, zero));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 2), high);
-    }
-#endif
-    for (; x < columns; ++x) {
-        uint64_t sum = 0;
-        const uint8_t* p = top + static_cast<intptr_t>(x) * 4;
-        for (int32_t k = 0; k < fy; ++k, p += stride) {
-            const uint64_t v = *reinterpret_cast<const CImVector*>(p);
-            sum += (v & 0xFFu) | ((v & 0xFF00u) << 8) | ((v & 0xFF0000u) << 16) |
-                   ((v & 0xFF000000u) << 24);
-        }
-        out[x] = sum;
-    }
 }
 
 }  // namespace
@@ -129,17 +86,25 @@ void CBoxReducer::ReduceRow(const uint8_t* bandTop, intptr_t stride, CImVector* 
 // Sums down the band once, then across fx column sums per destination pixel;
 // the same sums as block by block, with far fewer operations.
 void CBoxReducer::ReduceByColumns(const uint8_t* bandTop, intptr_t stride, CImVector* d) {
+    SumColumnsDown(bandTop, stride, fy, sourceColumns, reinterpret_cast<uint64_t*>(columnSums->data));
+    EmitRow(d);
+}
+
+bool CBoxReducer::TakesRows() const {
+    return columnSums != nullptr && static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy) <= kMaxLanePixels;
+}
+
+void CBoxReducer::AddRow(const uint8_t* row, int32_t k) {
     auto* sums = reinterpret_cast<uint64_t*>(columnSums->data);
-    SumDown(bandTop, stride, fy, sourceColumns, sums);
-    uint64_t xAcc = 0;
-    for (int32_t j = 0; j < destinationColumns; ++j, xAcc += stepX) {
-        const uint64_t* c = sums + (xAcc >> 16);
-        uint64_t block = 0;
-        for (int32_t l = 0; l < fx; ++l) {
-            block += c[l];
-        }
-        d[j] = AverageOrdered(block, scale);
+    if (row != nullptr) {
+        AddColumnRow(row, sourceColumns, k == 0, sums);
+    } else if (k == 0) {
+        std::fill(sums, sums + sourceColumns, uint64_t{0});
     }
+}
+
+void CBoxReducer::EmitRow(CImVector* d) const {
+    AverageColumnBlocks(reinterpret_cast<const uint64_t*>(columnSums->data), destinationColumns, fx, stepX, scale, d);
 }
 
 // Straight from the blocks: the fallback when there is no memory for the

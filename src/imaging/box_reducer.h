@@ -38,6 +38,13 @@ public:
     // (BandRows() rows, `stride` bytes apart, sourceColumns pixels each).
     void ReduceRow(const uint8_t* bandTop, intptr_t stride, CImVector* destinationRow);
 
+    // The same row a source row at a time, for a reader whose rows are best
+    // used as they come: AddRow for the band's rows in turn (k from 0 to
+    // BandRows() - 1; a null row is black), then EmitRow. Only when TakesRows.
+    bool TakesRows() const;
+    void AddRow(const uint8_t* row, int32_t k);
+    void EmitRow(CImVector* destinationRow) const;
+
 private:
     void ReduceByColumns(const uint8_t* bandTop, intptr_t stride, CImVector* destinationRow);
     void ReduceDirect(const uint8_t* bandTop, intptr_t stride, CImVector* destinationRow) const;

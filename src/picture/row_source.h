@@ -31,10 +31,12 @@ public:
     // Passes over `count` rows; `scratch` has room for one row. False when
     // the source stopped meanwhile.
     virtual bool Skip(int32_t count, uint8_t* scratch) = 0;
+    // True when a call for one row costs no more a row than a call for many.
+    virtual bool ReadsRowByRow() const { return false; }
 };
 
 // JPEG rows one call a row, so that a failure tells exactly which came in.
-// The fourth byte of every pixel is left as it was.
+// Colour rows have the fourth byte 255; grey rows leave it as it was.
 class CJpegRowSource : public CRowSource {
 public:
     explicit CJpegRowSource(const CFileSp& file) : reader(file) {}
@@ -46,6 +48,7 @@ public:
     int32_t Read(uint8_t* destination, int32_t stride, int32_t count) override;
     // Rows passed over are not turned into pixels.
     bool Skip(int32_t count, uint8_t* scratch) override;
+    bool ReadsRowByRow() const override { return true; }
 
     CJpegReader reader;
     bool stopped = false;

@@ -19,6 +19,10 @@ constexpr uint32_t kKeptBandBytes = 4u << 20;
 // Rows read straight into the screen image per call, between checks for a
 // cancel.
 constexpr int32_t kRowsPerRead = 64;
+// libjpeg-turbo writes rows that start on a 32-byte boundary with stores that
+// bypass the cache; a row read only to be reduced at once starts this many
+// bytes past one, so that it is still in the cache when the reducer reads it.
+constexpr uint32_t kCachedRowOffset = 4;
 
 // The whole picture into a new image of its size, then composed as the
 // fitting and copying routines do it. Rows a damaged file never delivers
@@ -160,12 +164,13 @@ ResultCode CSlideComposer::PlaceCentred(CRowSource& rows, CImage& target) {
     }
     // Rows passed over, and rows holding more than what shows, go through
     // one row of the band. Its fourth bytes are 0, as in a picture decoded
-    // whole (the JPEG reader leaves them alone).
+    // whole (a grey JPEG leaves them alone).
     const size_t rowBytes = static_cast<size_t>(columns) * 4u;
-    if (!EnsureBand(rowBytes)) {
+    if (!EnsureBand(rowBytes + kCachedRowOffset)) {
         return resNoMemory;
     }
-    std::memset(band->data, 0, rowBytes);
+    uint8_t* row = band->data + kCachedRowOffset;
+    std::memset(row, 0, rowBytes);
     target.Fill(kImBlack);
     if (!visible) {
         return resOK;
@@ -178,7 +183,7 @@ ResultCode CSlideComposer::PlaceCentred(CRowSource& rows, CImage& target) {
     const bool straight = left == shown.left - at.h && columns == shown.Width();
     const size_t shownBytes = static_cast<size_t>(shown.Width()) * 4u;
     const intptr_t offset = static_cast<intptr_t>(shown.left - at.h - left) * 4;
-    bool going = rows.Skip(shown.top - at.v, band->data);
+    bool going = rows.Skip(shown.top - at.v, row);
     for (int32_t i = 0; going && i < navigator.rows;) {
         if (Cancelled()) {
             return resCancelled;
@@ -188,9 +193,9 @@ ResultCode CSlideComposer::PlaceCentred(CRowSource& rows, CImage& target) {
             going = rows.Read(navigator.RowAt(i), navigator.rowBytes, count) == count;
             i += count;
         } else {
-            going = rows.Read(band->data, stride, 1) == 1;
+            going = rows.Read(row, stride, 1) == 1;
             if (going) {
-                std::memcpy(navigator.RowAt(i), band->data + offset, shownBytes);
+                std::memcpy(navigator.RowAt(i), row + offset, shownBytes);
             }
             ++i;
         }
@@ -270,12 +275,16 @@ CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavig
     const int32_t width = rows.Width();
     reducer.Begin(width, rows.Height(), navigator.columns, navigator.rows);
     const int32_t bandRows = reducer.BandRows();
+    // A source that reads a row a call gives each row to the reducer while
+    // it is still in the cache: the band is then one row.
+    const bool rowByRow = rows.ReadsRowByRow() && reducer.TakesRows();
     const intptr_t stride = static_cast<intptr_t>(width) * 4;
-    const uint64_t bandBytes = static_cast<uint64_t>(stride) * static_cast<uint64_t>(bandRows);
+    const uint64_t bandBytes =
+        static_cast<uint64_t>(stride) * static_cast<uint64_t>(rowByRow ? 1 : bandRows) + kCachedRowOffset;
     if (!EnsureBand(bandBytes)) {
         return Reduction::kNoBand;
     }
-    // Fourth bytes the JPEG reader never writes count as 0, as in a picture
+    // Fourth bytes a grey JPEG never writes count as 0, as in a picture
     // decoded whole.
     std::memset(band->data, 0, static_cast<size_t>(bandBytes));
     int32_t next = 0;  // the next source row the reader gives
@@ -288,6 +297,17 @@ CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavig
         int32_t got = 0;
         if (!stopped) {
             stopped = !rows.Skip(top - next, band->data);
+        }
+        if (rowByRow) {
+            uint8_t* row = band->data + kCachedRowOffset;
+            for (int32_t k = 0; k < bandRows; ++k) {
+                stopped = stopped || rows.Read(row, static_cast<int32_t>(stride), 1) != 1;
+                // Rows after a failure are black, as in a picture decoded whole.
+                reducer.AddRow(stopped ? nullptr : row, k);
+            }
+            reducer.EmitRow(navigator.PixelRow(i));
+            next = top + bandRows;
+            continue;
         }
         if (!stopped) {
             got = rows.Read(band->data, static_cast<int32_t>(stride), bandRows);

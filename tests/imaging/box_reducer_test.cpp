@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "imaging/box_reducer.h"
+#include "imaging/column_sums.h"
 #include "imaging/image.h"
 #include "pixels.h"
 
@@ -26,6 +28,7 @@ TEST(BoxReducerTest, BandsHandedOverOneByOneGiveTheWholePictureResult) {
     const Case cases[] = {{37, 23, 5, 4}, {101, 61, 7, 9},  {64, 48, 16, 12}, {600, 40, 2, 2},
                           {45, 45, 2, 22}, {300, 200, 13, 9}, {9, 1000, 4, 3}};
     CBoxReducer reducer;  // one reducer for every case: its storage is reused
+    int rowByRow = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(::testing::Message() << k.sc << "x" << k.sr << " -> " << k.dc << "x" << k.dr);
         ASSERT_TRUE(CBoxReducer::Averages(k.sc, k.sr, k.dc, k.dr));
@@ -51,6 +54,78 @@ TEST(BoxReducerTest, BandsHandedOverOneByOneGiveTheWholePictureResult) {
             for (int32_t j = 0; j < k.dc; ++j) {
                 ASSERT_EQ(row[j], Get(whole, i, j)) << "at " << i << "," << j;
             }
+            // The same band a row at a time, where the reducer takes rows.
+            if (!reducer.TakesRows()) {
+                continue;
+            }
+            ++rowByRow;
+            std::fill(row.begin(), row.end(), 0u);
+            for (int32_t r = 0; r < reducer.BandRows(); ++r) {
+                reducer.AddRow(band.data() + r * stride, r);
+            }
+            reducer.EmitRow(row.data());
+            for (int32_t j = 0; j < k.dc; ++j) {
+                ASSERT_EQ(row[j], Get(whole, i, j)) << "row by row at " << i << "," << j;
+            }
+        }
+    }
+    EXPECT_GT(rowByRow, 0);
+}
+
+// A black row (null) counts as zeros, first or not.
+TEST(BoxReducerTest, NullRowsAreBlack) {
+    CBoxReducer reducer;
+    reducer.Begin(8, 6, 4, 3);
+    ASSERT_TRUE(reducer.TakesRows());
+    ASSERT_EQ(reducer.BandRows(), 2);
+    const std::vector<CImVector> white(8, 0xFFFFFFFFu);
+    std::vector<CImVector> row(4, 0x12345678u);
+    reducer.AddRow(reinterpret_cast<const uint8_t*>(white.data()), 0);
+    reducer.AddRow(nullptr, 1);
+    reducer.EmitRow(row.data());
+    EXPECT_EQ(row[0], 0x7F7F7F7Fu);  // half of each block white
+    reducer.AddRow(nullptr, 0);
+    reducer.AddRow(nullptr, 1);
+    reducer.EmitRow(row.data());
+    EXPECT_EQ(row[3], 0u);
+}
+
+// The machine's column-sum kernels agree with the plain ones for every width
+// around their step sizes, and write nothing past the columns they are given.
+TEST(ColumnSumsTest, FastKernelsMatchThePlainOnes) {
+    uint32_t state = 99;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(state >> 24);
+    };
+    constexpr int32_t kRows = 3;
+    constexpr uint64_t kGuard = 0xDEADBEEFCAFEF00Dull;
+    for (int32_t width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        const intptr_t stride = static_cast<intptr_t>(width) * 4 + 8;
+        std::vector<uint8_t> pixels(static_cast<size_t>(stride) * kRows);
+        for (uint8_t& b : pixels) b = next();
+        std::vector<uint64_t> fast(static_cast<size_t>(width) + 1, kGuard);
+        std::vector<uint64_t> plain(static_cast<size_t>(width) + 1, kGuard);
+        SumColumnsDown(pixels.data(), stride, kRows, width, fast.data());
+        SumColumnsDownPlain(pixels.data(), stride, kRows, width, plain.data());
+        ASSERT_EQ(fast, plain);
+        for (bool first : {true, false}) {
+            AddColumnRow(pixels.data() + stride, width, first, fast.data());
+            AddColumnRowPlain(pixels.data() + stride, width, first, plain.data());
+            ASSERT_EQ(fast, plain);
+        }
+        ASSERT_EQ(fast.back(), kGuard);
+        for (int32_t block = 1; block <= std::min(width, 3); ++block) {
+            const int32_t count = width - block + 1;
+            const uint64_t step = 1u << 16;
+            const uint32_t scale = 16843009u / static_cast<uint32_t>(block * 2 * kRows);
+            std::vector<CImVector> a(static_cast<size_t>(count) + 1, 0xA5A5A5A5u);
+            std::vector<CImVector> b = a;
+            AverageColumnBlocks(fast.data(), count, block, step, scale, a.data());
+            AverageColumnBlocksPlain(plain.data(), count, block, step, scale, b.data());
+            ASSERT_EQ(a, b) << "blocks of " << block;
+            ASSERT_EQ(a.back(), 0xA5A5A5A5u);
         }
     }
 }
