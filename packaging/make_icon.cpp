@@ -3,10 +3,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/program_icon.h"
-#include "png_encoder.h"
+#include "export/png_writer.h"
+#include "foundation/file.h"
+#include "foundation/file_sp.h"
+#include "imaging/creation.h"
+#include "imaging/image.h"
 
 int main(int argc, char** argv) {
     const int size = argc == 3 ? std::atoi(argv[1]) : 0;
@@ -14,20 +19,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: glimmerly-icon SIZE OUTPUT.png (SIZE 1 to 256)\n");
         return 2;
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
-    DrawProgramIcon(pixels.data(), size);
-    std::vector<uint8_t> rgba;
-    rgba.reserve(pixels.size() * 4);
-    for (uint32_t pixel : pixels) {
-        rgba.push_back(static_cast<uint8_t>(pixel >> 16));
-        rgba.push_back(static_cast<uint8_t>(pixel >> 8));
-        rgba.push_back(static_cast<uint8_t>(pixel));
-        rgba.push_back(static_cast<uint8_t>(pixel >> 24));
+    // The icon's bytes are blue, green, red, alpha: an image's own layout.
+    CImage icon{CImCreation(size, size)};
+    CFileSp spec;
+    bool ok = icon.valid && spec.Set(argv[2]) == resOK;
+    if (ok) {
+        std::vector<uint32_t> pixels(static_cast<size_t>(size) * static_cast<size_t>(size));
+        DrawProgramIcon(pixels.data(), size);
+        for (int y = 0; y < size; ++y) {
+            std::memcpy(icon.data + static_cast<size_t>(y) * icon.rowBytes, pixels.data() + static_cast<size_t>(y) * size,
+                        static_cast<size_t>(size) * 4);
+        }
+        // A build writes it again over the last one.
+        CFile old(spec);
+        (void)old.Delete();
+        ok = WritePngImage(spec, icon, PngFourthByte::kAlpha) == resOK;
     }
-    const std::vector<uint8_t> png = EncodePng(size, size, 4, rgba);
-    FILE* file = std::fopen(argv[2], "wb");
-    bool ok = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    ok = file != nullptr && std::fclose(file) == 0 && ok;
     if (!ok) {
         std::fprintf(stderr, "glimmerly-icon: cannot write %s\n", argv[2]);
         return 1;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows program's libraries from Debian's own source
-# packages: libjpeg-turbo at the version the Linux build uses, and GoogleTest
-# at the version installed for it. Static, installed into
+# packages: libjpeg-turbo, zlib and libpng at the versions the Linux build
+# uses, and GoogleTest at the version installed for it. Static, installed into
 #   <build dir>/deps/prefix
 # and kept there: a second run with the same versions does nothing.
 # Usage: build-win64-deps.sh <build dir>
@@ -21,7 +21,10 @@ source_of() {
 }
 read -r jpeg_pkg jpeg_ver <<<"$(source_of libjpeg62-turbo-dev)"
 read -r gtest_pkg gtest_ver <<<"$(source_of googletest)"
-stamp="$jpeg_pkg=$jpeg_ver $gtest_pkg=$gtest_ver $(sha1sum "$toolchain" "$0" | cut -c1-12 | tr '\n' ' ')"
+read -r zlib_pkg zlib_ver <<<"$(source_of zlib1g-dev)"
+read -r png_pkg png_ver <<<"$(source_of libpng-dev)"
+stamp="$jpeg_pkg=$jpeg_ver $gtest_pkg=$gtest_ver $zlib_pkg=$zlib_ver $png_pkg=$png_ver"
+stamp="$stamp $(sha1sum "$toolchain" "$0" | cut -c1-12 | tr '\n' ' ')"
 if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$stamp" ]; then
   exit 0
 fi
@@ -29,12 +32,28 @@ fi
 rm -rf "$deps"
 mkdir -p "$deps/src" "$prefix"
 
-# Fetches and unpacks one source package (Debian's patches applied).
+# Fetches and unpacks one source package (Debian's patches applied). When
+# the archive no longer carries the installed version (a security update
+# came after it was installed), the newest one of the same upstream release
+# that it does carry is taken instead.
+fetch() {
+  (cd "$deps/src" && apt-get source -q -q --download-only "$1=$2" >/dev/null 2>&1)
+}
 unpack() {
   local pkg=$1 ver=$2
-  (cd "$deps/src" &&
-    apt-get source -q -q --download-only "$pkg=$ver" >/dev/null 2>&1 &&
-    dpkg-source -x --no-check "${pkg}_${ver#*:}.dsc" "$pkg" >/dev/null)
+  if ! fetch "$pkg" "$ver"; then
+    local upstream=${ver%-*} other found=""
+    for other in $(apt-cache showsrc "$pkg" 2>/dev/null | awk '/^Version:/ {print $2}' | sort -rV); do
+      if [ "${other%-*}" = "$upstream" ] && [ "$other" != "$ver" ] && fetch "$pkg" "$other"; then
+        found=$other
+        break
+      fi
+    done
+    [ -n "$found" ] || { echo "no source of $pkg $upstream in the archive" >&2; exit 1; }
+    echo "== $pkg $ver is no longer in the archive; building $found" >&2
+    ver=$found
+  fi
+  (cd "$deps/src" && dpkg-source -x --no-check "${pkg}_${ver#*:}.dsc" "$pkg" >/dev/null)
   echo "$deps/src/$pkg"
 }
 
@@ -51,6 +70,26 @@ cp "$deps/build-jpeg/libjpeg.a" "$prefix/lib/"
 cp "$jpeg_src/jpeglib.h" "$jpeg_src/jerror.h" "$jpeg_src/jmorecfg.h" \
   "$deps/build-jpeg/jconfig.h" "$prefix/include/"
 
+echo "== cross-building $zlib_pkg $zlib_ver and $png_pkg $png_ver from source"
+zlib_src=$(unpack "$zlib_pkg" "$zlib_ver")
+# The library's own sources, compiled as its makefiles do (Debian's source
+# carries no Windows makefile).
+mkdir -p "$deps/build-zlib"
+for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees \
+  trees uncompr zutil; do
+  x86_64-w64-mingw32-gcc-posix -O2 -c "$zlib_src/$c.c" -o "$deps/build-zlib/$c.o"
+done
+x86_64-w64-mingw32-gcc-ar-posix rcs "$prefix/lib/libz.a" "$deps/build-zlib"/*.o
+cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$prefix/include/"
+
+png_src=$(unpack "$png_pkg" "$png_ver")
+cmake -S "$png_src" -B "$deps/build-png" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DGLIMMERLY_WIN64_PREFIX="$prefix" \
+  -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DPNG_FRAMEWORK=OFF \
+  -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include" >/dev/null
+cmake --build "$deps/build-png" -j "$jobs" >/dev/null
+cmake --install "$deps/build-png" >/dev/null
+
 gtest_src=$(unpack "$gtest_pkg" "$gtest_ver")
 cmake -S "$gtest_src" -B "$deps/build-gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -58,5 +97,5 @@ cmake -S "$gtest_src" -B "$deps/build-gtest" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
 cmake --build "$deps/build-gtest" -j "$jobs" >/dev/null
 cmake --install "$deps/build-gtest" >/dev/null
 
-rm -rf "$deps/src" "$deps/build-jpeg" "$deps/build-gtest"
+rm -rf "$deps/src" "$deps/build-jpeg" "$deps/build-zlib" "$deps/build-png" "$deps/build-gtest"
 echo "$stamp" >"$prefix/.stamp"

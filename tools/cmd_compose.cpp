@@ -2,22 +2,26 @@
 // image exactly as the player composes a slide (centred at its own size, or
 // fitted with --fit), written as PNG or binary PPM by OUTPUT's extension.
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "tool_backend.h"
+#include "export/png_writer.h"
+#include "foundation/file.h"
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "png_encoder.h"
 #include "picture/imported_picture.h"
+#include "picture/rows_ready.h"
 #include "picture/slide_composer.h"
 #include "readers/importer.h"
+#include "tool_backend.h"
 #include "tool_command.h"
 
 namespace {
@@ -56,55 +60,90 @@ bool EndsWith(const std::string& text, const char* suffix) {
     return true;
 }
 
-// Packed R, G, B rows of the image's pixels (bytes B, G, R, X in memory).
-std::vector<uint8_t> RgbRows(const CImage& image) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * image.height * 3);
-    size_t out = 0;
-    for (int32_t y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.data + static_cast<size_t>(y) * image.rowBytes;
-        for (int32_t x = 0; x < image.width; ++x) {
-            rgb[out++] = row[x * 4 + 2];
-            rgb[out++] = row[x * 4 + 1];
-            rgb[out++] = row[x * 4 + 0];
-        }
+// OUTPUT as a file open for writing: made new, or an existing file
+// truncated.
+ResultCode OpenOutput(CFile& file) {
+    ResultCode result = file.Create("", "");
+    if (result != resOK && result != resFileExists) {
+        return result;
     }
-    return rgb;
+    return file.Open(kOpenWrite);
 }
 
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool wrote = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && wrote;
+ResultCode WriteBytes(CFile& file, const void* bytes, size_t size) {
+    uint32_t count = static_cast<uint32_t>(size);
+    const ResultCode result = file.Write(count, bytes);
+    return result != resOK ? result : (count == size ? resOK : resFailed);
 }
 
 // Binary PPM, a row at a time.
-bool WritePpm(const std::string& path, const CImage& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
+ResultCode WritePpm(CFile& file, const CImage& image) {
     const std::string header = "P6\n" + std::to_string(image.width) + " " +
                                std::to_string(image.height) + "\n255\n";
-    bool wrote = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+    ResultCode result = WriteBytes(file, header.data(), header.size());
     std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * 3);
-    for (int32_t y = 0; wrote && y < image.height; ++y) {
+    for (int32_t y = 0; result == resOK && y < image.height; ++y) {
         const uint8_t* row = image.data + static_cast<size_t>(y) * image.rowBytes;
         for (int32_t x = 0; x < image.width; ++x) {
             rgb[x * 3 + 0] = row[x * 4 + 2];
             rgb[x * 3 + 1] = row[x * 4 + 1];
             rgb[x * 3 + 2] = row[x * 4 + 0];
         }
-        wrote = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+        result = WriteBytes(file, rgb.data(), rgb.size());
     }
-    return std::fclose(file) == 0 && wrote;
+    return result;
 }
 
-std::vector<uint8_t> EncodeScreenPng(const CImage& image) {
-    return EncodePng(image.width, image.height, 3, RgbRows(image));
+// The screen image into OUTPUT, as PNG or PPM; with `ready`, PNG rows are
+// written as they are published there.
+bool WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsReady* ready = nullptr) {
+    CFileSp spec;
+    if (spec.Set(path.c_str()) != resOK) {
+        return false;
+    }
+    CFile file(spec);
+    ResultCode result = OpenOutput(file);
+    if (result == resOK) {
+        result = png ? WritePngImage(file, screen, PngFourthByte::kDropped, ready) : WritePpm(file, screen);
+    }
+    const ResultCode closed = file.IsOpen() ? file.Close() : resOK;
+    return result == resOK && closed == resOK;
 }
+
+// PNG is compressed on a thread of its own while the picture is composed,
+// each row once it is final: the two overlap. OUTPUT is opened only once a
+// first row came, so that a picture that cannot be shown leaves no file.
+class CPngWriterThread {
+public:
+    CPngWriterThread(const std::string& path, const CImage& screen)
+        : worker_([this, &path, &screen] {
+              if (ready_.WaitFor(1)) {
+                  started_ = true;
+                  wrote_ = WriteScreen(path, screen, true, &ready_);
+              }
+          }) {}
+    ~CPngWriterThread() { Finish(false); }
+
+    CRowsReady* Rows() { return &ready_; }
+    // With `composed` every row is final; otherwise none comes any more.
+    // Waits for the writing to end: true when the file was written whole.
+    bool Finish(bool composed) {
+        if (composed) {
+            ready_.Publish(INT32_MAX);
+        }
+        ready_.Close();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+        return started_ && wrote_;
+    }
+
+private:
+    CRowsReady ready_;
+    bool started_ = false;
+    bool wrote_ = false;
+    std::thread worker_;
+};
 
 int RunCompose(const std::vector<std::string>& args);
 
@@ -175,28 +214,38 @@ int RunCompose(const std::vector<std::string>& args) {
         return 1;
     }
     CImage screen{CImCreation(width, height)};
-    ResultCode result = screen.valid ? resOK : resNoMemory;
-    if (result == resOK) {
-        screen.Fill(kImBlack);
-        if (CSlideComposer::Handles(input)) {
-            // The player's own readers need no platform backend: the same
-            // composing as a slide's, without the start of a toolkit.
-            CSlideComposer composer;
-            result = composer.Compose(screen, input, fit);
-        } else {
-            int status = 0;
-            result = ComposeThroughImporter(screen, input, fit, &status);
-            if (status != 0) {
-                return status;
-            }
-        }
+    if (!screen.valid) {
+        std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n", files[0].c_str(),
+                     static_cast<int>(resNoMemory));
+        return 1;
+    }
+    screen.Fill(kImBlack);
+    std::unique_ptr<CPngWriterThread> pngWriter;
+    if (png) {
+        pngWriter = std::make_unique<CPngWriterThread>(output, screen);
+    }
+    int status = 0;
+    ResultCode result = resOK;
+    if (CSlideComposer::Handles(input)) {
+        // The player's own readers need no platform backend: the same
+        // composing as a slide's, without the start of a toolkit.
+        CSlideComposer composer;
+        composer.rowsReady = pngWriter != nullptr ? pngWriter->Rows() : nullptr;
+        result = composer.Compose(screen, input, fit);
+    } else {
+        result = ComposeThroughImporter(screen, input, fit, &status);
+    }
+    const bool written = pngWriter != nullptr ? pngWriter->Finish(result == resOK && status == 0)
+                                              : result == resOK && WriteScreen(output, screen, false);
+    if (status != 0) {
+        return status;
     }
     if (result != resOK) {
         std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n", files[0].c_str(),
                      static_cast<int>(result));
         return 1;
     }
-    if (!(png ? WriteAll(output, EncodeScreenPng(screen)) : WritePpm(output, screen))) {
+    if (!written) {
         std::fprintf(stderr, "glimmerly-tool compose: cannot write %s\n", output.c_str());
         return 1;
     }

@@ -205,15 +205,17 @@ ResultCode CSlideComposer::PlaceCentred(CRowSource& rows, CImage& target) {
     return resOK;
 }
 
-// The box average into the target's bounds (the fitted rectangle), band by
-// band as the reader delivers them, then the black bands around it.
+// The black bands around the target's bounds (the fitted rectangle), then
+// the box average into them band by band as the reader delivers them: each
+// row is final once its band is reduced.
 ResultCode CSlideComposer::ReduceInto(CRowSource& rows, CImage& target) {
     CImNavigator navigator(&target);
     if (!navigator.IsUsable()) {
         target.SetBounds(target.Extent());
         return resNoMemory;
     }
-    switch (ReduceBands(rows, navigator, false)) {
+    FillBorders(target, kImBlack);
+    switch (ReduceBands(rows, navigator, false, target.Bounds().top)) {
         case Reduction::kCancelled:
             return resCancelled;
         case Reduction::kNoBand:
@@ -223,7 +225,6 @@ ResultCode CSlideComposer::ReduceInto(CRowSource& rows, CImage& target) {
         case Reduction::kStopped:
             break;
     }
-    FillBorders(target, kImBlack);
     target.SetBounds(target.Extent());
     return resOK;
 }
@@ -242,7 +243,7 @@ ResultCode CSlideComposer::Scale(CImage& target, CRowSource& rows) {
         }
         // Every row is read, those below the last band passed over, so that
         // a source that fails anywhere is refused as it would be whole.
-        switch (ReduceBands(rows, navigator, true)) {
+        switch (ReduceBands(rows, navigator, true, 0)) {
             case Reduction::kDone:
                 return resOK;
             case Reduction::kStopped:
@@ -271,7 +272,7 @@ ResultCode CSlideComposer::Scale(CImage& target, CRowSource& rows) {
 // bands are passed over, and those after the last band too with toEnd
 // (otherwise they are never read).
 CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavigator& navigator,
-                                                      bool toEnd) {
+                                                      bool toEnd, int32_t publishFrom) {
     const int32_t width = rows.Width();
     reducer.Begin(width, rows.Height(), navigator.columns, navigator.rows);
     const int32_t bandRows = reducer.BandRows();
@@ -307,6 +308,7 @@ CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavig
             }
             reducer.EmitRow(navigator.PixelRow(i));
             next = top + bandRows;
+            Publish(publishFrom, i);
             continue;
         }
         if (!stopped) {
@@ -319,12 +321,19 @@ CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavig
         }
         reducer.ReduceRow(band->data, stride, navigator.PixelRow(i));
         next = top + bandRows;
+        Publish(publishFrom, i);
     }
     if (toEnd && !stopped) {
         stopped = !rows.Skip(rows.Height() - next, band->data);
     }
     ReleaseLargeBand();
     return stopped ? Reduction::kStopped : Reduction::kDone;
+}
+
+void CSlideComposer::Publish(int32_t publishFrom, int32_t row) {
+    if (rowsReady != nullptr) {
+        rowsReady->Publish(publishFrom + row + 1);
+    }
 }
 
 bool CSlideComposer::EnsureBand(uint64_t bytes) {

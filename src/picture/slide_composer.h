@@ -11,6 +11,7 @@
 #include "imaging/image.h"
 #include "imaging/navigator.h"
 #include "picture/row_source.h"
+#include "picture/rows_ready.h"
 
 // Largest decoded picture taken: 1 GiB of pixels (16384 x 16384). A header
 // may claim far more than any screen shows; beyond this the file is refused
@@ -61,13 +62,20 @@ public:
     // Set from another thread to stop a running Compose early (24). Cleared
     // by the owner.
     std::atomic<bool> cancel{false};
+    // When set, a fitted reduction publishes the target's rows as each
+    // becomes final, so that another thread may write them out meanwhile;
+    // the rest (every row of the other paths) is the caller's to publish
+    // once Compose returns.
+    CRowsReady* rowsReady = nullptr;
 
 private:
     ResultCode Start(CRowSource& rows, CImage& target);
     ResultCode PlaceCentred(CRowSource& rows, CImage& target);
     ResultCode ReduceInto(CRowSource& rows, CImage& target);
     enum class Reduction { kDone, kStopped, kNoBand, kCancelled };
-    Reduction ReduceBands(CRowSource& rows, CImNavigator& navigator, bool toEnd);
+    // Rows of the target from publishFrom on are published as they are made.
+    Reduction ReduceBands(CRowSource& rows, CImNavigator& navigator, bool toEnd, int32_t publishFrom);
+    void Publish(int32_t publishFrom, int32_t row);
     bool EnsureBand(uint64_t bytes);
     void ReleaseLargeBand();
     bool Cancelled() const { return cancel.load(std::memory_order_relaxed); }

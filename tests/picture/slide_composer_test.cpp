@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
+#include "imaging/fit.h"
 #include "imaging/image.h"
+#include "picture/rows_ready.h"
 #include "picture/slide_composer.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
@@ -288,6 +291,43 @@ TEST_F(SlideComposerTest, ScalesAsResampleOfTheWholePictureAndRefusesOneCutShort
                 ASSERT_TRUE(SamePixels(*actual, *expected));
             }
         }
+    }
+}
+
+// A fitted reduction publishes its rows as they become final: a thread that
+// copies each row as soon as it is published copies the final pixels,
+// black bands included, and the count reaches the fitted rectangle's foot.
+TEST_F(SlideComposerTest, PublishedRowsAreFinal) {
+    struct Case {
+        Kind kind;
+        Size picture, screen;
+    } cases[] = {{Kind::Jpeg420, {1100, 900}, {64, 48}},   // bands left and right
+                 {Kind::Bmp24, {331, 100}, {64, 48}},      // bands above and below
+                 {Kind::Jpeg422, {640, 480}, {64, 48}}};  // no bands
+    CSlideComposer composer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.kind));
+        const CFileSp file = Write(IsJpeg(c.kind) ? "p.jpg" : "p.bmp", MakeFile(c.kind, c.picture, 3));
+        auto screen = Screen(c.screen, 0xA5);
+        CRowsReady ready;
+        composer.rowsReady = &ready;
+        std::vector<uint8_t> copied(screen->size, 0x11);
+        int32_t seen = 0;
+        std::thread reader([&] {
+            while (seen < screen->height && ready.WaitFor(seen + 1)) {
+                std::memcpy(copied.data() + static_cast<size_t>(seen) * screen->rowBytes,
+                            screen->data + static_cast<size_t>(seen) * screen->rowBytes, screen->rowBytes);
+                ++seen;
+            }
+        });
+        const ResultCode result = composer.Compose(*screen, file, true);
+        ready.Close();
+        reader.join();
+        composer.rowsReady = nullptr;
+        ASSERT_EQ(result, resOK);
+        const ImRect fitted = FittedRect(screen->Extent(), c.picture.width, c.picture.height);
+        EXPECT_EQ(seen, fitted.bottom);
+        EXPECT_EQ(std::memcmp(copied.data(), screen->data, static_cast<size_t>(seen) * screen->rowBytes), 0);
     }
 }
 

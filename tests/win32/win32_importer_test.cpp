@@ -8,15 +8,16 @@
 
 #include "platform/importer_limits.h"
 #include "platform/win32/win32_importer.h"
-#include "png_encoder.h"
 #include "readers/importer.h"
 #include "support/hostile_files.h"
 #include "support/picture_builders.h"
+#include "support/png_fixture.h"
 #include "support/program_folder.h"
 #include "support/test_system.h"
 
 namespace {
 
+using testing_support::EncodePng;
 using testing_support::WriteWholeFile;
 
 // Red, blue / green, white quadrants of a w x h picture, as 0xRRGGBB.
