@@ -10,11 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
+#include "foundation/batch_runner.h"
 #include "foundation/file_sp.h"
+#include "imaging/image.h"
 #include "picture_kind.h"
 #include "picture_reencoder.h"
 #include "player_location.h"
@@ -47,53 +50,6 @@ bool IsReadableJpeg(const std::string& path) {
     return reader.isReady && reader.ReadHeader(true) == resOK;
 }
 
-// The bytes of one picture as the show will carry them; false after saying
-// why on stderr.
-bool PreparePicture(const std::string& path, CPictureReencoder& reencoder, std::vector<uint8_t>& bytes) {
-    if (!ReadFile(path, kMaxPictureBytes, bytes)) {
-        const int problem = errno;
-        if (problem == EFBIG) {
-            std::fprintf(stderr, "%s: %s is over 512 MB\n", kTool, path.c_str());
-        } else if (problem == EINVAL) {
-            std::fprintf(stderr, "%s: %s is not a picture (not a regular file)\n", kTool, path.c_str());
-        } else {
-            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), std::strerror(problem));
-        }
-        return false;
-    }
-    switch (PictureKindOf(path)) {
-    case PictureKind::Jpeg:
-        if (!IsReadableJpeg(path)) {
-            std::fprintf(stderr, "%s: %s is not a JPEG picture that can be read\n", kTool, path.c_str());
-            return false;
-        }
-        return true;
-    case PictureKind::Bmp:
-    case PictureKind::Imported: {
-        std::string problem;
-        if (!reencoder.Reencode(path, PictureKindOf(path), bytes, problem)) {
-            std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
-            return false;
-        }
-        std::printf("%s: %s re-encoded as JPEG (quality %d)\n", kTool, path.c_str(),
-                    JpegQualityPercent(kReencodeQuality));
-        std::fflush(stdout);
-        return true;
-    }
-    case PictureKind::None:
-        break;
-    }
-    if (LooksLikeProgram(bytes)) {
-        std::fprintf(stderr,
-                     "%s: %s is a program, not a picture (the player is found by itself; "
-                     "--player PATH names another)\n",
-                     kTool, path.c_str());
-    } else {
-        std::fprintf(stderr, "%s: %s is not a picture (JPEG, BMP, PNG, GIF or TIFF)\n", kTool, path.c_str());
-    }
-    return false;
-}
-
 // Long lists say how far they are: on a terminal one line rewritten in
 // place, elsewhere a line at every tenth.
 class CProgressLine {
@@ -123,6 +79,132 @@ private:
     bool shown_;
     bool terminal_;
     bool pending_ = false;  // a terminal line not yet ended
+};
+
+// One picture on its way into the show: its bytes as the show will carry
+// them, or what is wrong with it, said when its turn comes.
+struct PackedPicture {
+    PictureKind kind = PictureKind::None;
+    bool read = false;
+    int readError = 0;  // errno of a failed read
+    bool ok = false;
+    std::string problem;
+    // A picture decoded on the caller's thread, for a worker to encode.
+    std::unique_ptr<CImage> decoded;
+    std::vector<uint8_t> bytes;
+};
+
+// What is wrong with a file that could not be read, or is no picture; false.
+bool SayWhy(const std::string& path, const PackedPicture& picture) {
+    if (!picture.read) {
+        if (picture.readError == EFBIG) {
+            std::fprintf(stderr, "%s: %s is over 512 MB\n", kTool, path.c_str());
+        } else if (picture.readError == EINVAL) {
+            std::fprintf(stderr, "%s: %s is not a picture (not a regular file)\n", kTool, path.c_str());
+        } else {
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), std::strerror(picture.readError));
+        }
+    } else if (picture.kind == PictureKind::None && LooksLikeProgram(picture.bytes)) {
+        std::fprintf(stderr,
+                     "%s: %s is a program, not a picture (the player is found by itself; "
+                     "--player PATH names another)\n",
+                     kTool, path.c_str());
+    } else if (picture.kind == PictureKind::None) {
+        std::fprintf(stderr, "%s: %s is not a picture (JPEG, BMP, PNG, GIF or TIFF)\n", kTool, path.c_str());
+    } else {
+        std::fprintf(stderr, "%s: %s\n", kTool, picture.problem.c_str());
+    }
+    return false;
+}
+
+// The pictures read, checked and re-encoded on the workers (the importer's
+// decoding on this thread, a few pictures ahead), and taken in the order
+// given: messages, progress and the first failure exactly as one at a time.
+class CPackJob : public CBatchJob {
+public:
+    CPackJob(const std::vector<std::string>& files, std::vector<std::vector<uint8_t>>& pictures, size_t slots)
+        : files_(files), pictures_(pictures), slots_(slots), progress_(pictures.size()) {}
+
+    void Begin(size_t index, size_t slot) override {
+        PackedPicture& picture = slots_[slot];
+        picture = PackedPicture();
+        picture.kind = PictureKindOf(Path(index));
+        if (picture.kind == PictureKind::Imported && Read(index, picture)) {
+            picture.ok = reencoder_.Decode(Path(index), picture.kind, picture.decoded, picture.problem);
+        }
+    }
+
+    void Work(size_t index, size_t slot) override {
+        PackedPicture& picture = slots_[slot];
+        const std::string& path = Path(index);
+        switch (picture.kind) {
+        case PictureKind::Jpeg:
+            picture.ok = Read(index, picture) && IsReadableJpeg(path);
+            if (!picture.ok) {
+                picture.problem = path + " is not a JPEG picture that can be read";
+            }
+            break;
+        case PictureKind::Bmp:
+            picture.ok = Read(index, picture) &&
+                         reencoder_.Decode(path, picture.kind, picture.decoded, picture.problem);
+            break;
+        case PictureKind::Imported:
+            break;  // decoded by Begin
+        case PictureKind::None:
+            (void)Read(index, picture);
+            break;
+        }
+        if (picture.ok && picture.decoded != nullptr) {
+            picture.ok = CPictureReencoder::Encode(path, *picture.decoded, picture.bytes, picture.problem);
+            picture.decoded.reset();
+        }
+    }
+
+    bool Deliver(size_t index, size_t slot) override {
+        PackedPicture picture = std::move(slots_[slot]);
+        slots_[slot] = PackedPicture();
+        const std::string& path = Path(index);
+        if (!picture.read || !picture.ok || picture.kind == PictureKind::None) {
+            SayWhy(path, picture);
+            progress_.Break();
+            return false;
+        }
+        if (picture.kind != PictureKind::Jpeg) {
+            std::printf("%s: %s re-encoded as JPEG (quality %d)\n", kTool, path.c_str(),
+                        JpegQualityPercent(kReencodeQuality));
+            std::fflush(stdout);
+        }
+        total_ += picture.bytes.size();
+        // The first picture given gets the highest id, which plays first.
+        pictures_[pictures_.size() - 1 - index] = std::move(picture.bytes);
+        if (total_ > kMaxPictureBytes) {
+            progress_.Break();
+            std::fprintf(stderr, "%s: the pictures come to more than 512 MB\n", kTool);
+            return false;
+        }
+        progress_.Done(index + 1);
+        delivered_ = index + 1;
+        return true;
+    }
+
+    // Every picture went in.
+    bool Complete() const { return delivered_ == pictures_.size(); }
+
+private:
+    const std::string& Path(size_t index) const { return files_[index + 1]; }
+    bool Read(size_t index, PackedPicture& picture) {
+        picture.read = ReadFile(Path(index), kMaxPictureBytes, picture.bytes);
+        picture.readError = picture.read ? 0 : errno;
+        return picture.read;
+    }
+
+    const std::vector<std::string>& files_;
+    std::vector<std::vector<uint8_t>>& pictures_;
+    std::vector<PackedPicture> slots_;
+    CPictureReencoder reencoder_;
+    CProgressLine progress_;
+    uint64_t total_ = 0;
+    size_t delivered_ = 0;
 };
 
 int RunPack(const std::vector<std::string>& args);
@@ -158,23 +240,11 @@ int RunPack(const std::vector<std::string>& args) {
     }
     const size_t count = files.size() - 1;
     std::vector<std::vector<uint8_t>> pictures(count);
-    CProgressLine progress(count);
-    CPictureReencoder reencoder;
-    uint64_t total = 0;
-    for (size_t i = 0; i < count; ++i) {
-        // The first picture given gets the highest id, which plays first.
-        std::vector<uint8_t>& bytes = pictures[count - 1 - i];
-        if (!PreparePicture(files[i + 1], reencoder, bytes)) {
-            progress.Break();
-            return 1;
-        }
-        total += bytes.size();
-        if (total > kMaxPictureBytes) {
-            progress.Break();
-            std::fprintf(stderr, "%s: the pictures come to more than 512 MB\n", kTool);
-            return 1;
-        }
-        progress.Done(i + 1);
+    CBatchRunner runner;
+    CPackJob job(files, pictures, runner.SlotCount());
+    (void)runner.Run(job, count);
+    if (!job.Complete()) {
+        return 1;
     }
     if (!WriteShow(output, player, pictures, problem)) {
         std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());

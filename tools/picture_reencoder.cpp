@@ -1,13 +1,6 @@
 #include "picture_reencoder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include "export/jpeg_writer.h"
-#include "file_bytes.h"
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
@@ -62,31 +55,25 @@ CPictureReencoder::~CPictureReencoder() {
         StopQuickTime();
     }
     backend_.reset();
-    scratch_.Remove();
 }
 
 bool CPictureReencoder::Ready(std::string& problem) {
     if (backend_ != nullptr) {
         return true;
     }
-    // Nothing is shown: the readers' cursor calls and the importer need a
-    // backend, not a display.
+    // Nothing is shown: the importer needs a backend, not a display.
     backend_ = CreateToolBackend();
     if (backend_ == nullptr) {
         problem = "no platform backend to decode pictures with";
         return false;
     }
     started_ = StartQuickTime();
-    if (!scratch_.Make("glimmerly-pack")) {
-        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-        return false;
-    }
     return true;
 }
 
-bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
-                                 std::string& problem) {
-    if (!Ready(problem)) {
+bool CPictureReencoder::Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture,
+                               std::string& problem) {
+    if (kind == PictureKind::Imported && !Ready(problem)) {
         return false;
     }
     CFileSp spec;
@@ -110,28 +97,25 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     }
     // Composed at its own size, centred on nothing: the decoded picture
     // exactly as the player would show it.
-    CImage picture{CImCreation(width, height)};
-    if (!picture.valid) {
+    picture = std::make_unique<CImage>(CImCreation(width, height));
+    if (!picture->valid) {
         problem = "no memory for " + path;
         return false;
     }
     CSlideComposer composer;
-    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(picture, spec, false)
-                                                           : ComposeImported(picture, spec, false, nullptr);
+    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(*picture, spec, false)
+                                                           : ComposeImported(*picture, spec, false, nullptr);
     if (shown != resOK) {
         problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
         return false;
     }
+    return true;
+}
 
-    const std::string temp = scratch_.Path() + "/picture.jpg";
-    CFileSp output;
-    ResultCode written = output.Set(temp.c_str());
-    if (written == resOK) {
-        written = WriteJpegImage(output, picture, kReencodeQuality);
-    }
-    const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
-    ::unlink(temp.c_str());
-    if (!read) {
+bool CPictureReencoder::Encode(const std::string& path, const CImage& picture, std::vector<uint8_t>& jpeg,
+                               std::string& problem) {
+    const ResultCode written = EncodeJpegImage(picture, kReencodeQuality, jpeg);
+    if (written != resOK) {
         problem = "cannot re-encode " + path + " as JPEG (result " + std::to_string(written) + ")";
         return false;
     }

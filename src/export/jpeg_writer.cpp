@@ -177,6 +177,17 @@ ResultCode CJpegWriter::WriteThroughFile(const uint8_t* buffer, uint32_t* count,
     return result;
 }
 
+ResultCode CJpegWriter::WriteToMemory(const uint8_t* buffer, uint32_t* count, bool, void* context) {
+    auto* writer = static_cast<CJpegWriter*>(context);
+    try {
+        writer->memory->insert(writer->memory->end(), buffer, buffer + *count);
+    } catch (const std::bad_alloc&) {
+        *count = 0;
+        return resNoMemory;
+    }
+    return resOK;
+}
+
 void CJpegWriter::Recover() {
     errorFlag = 1;
     if (compressorCreated) {
@@ -206,13 +217,17 @@ ResultCode CJpegWriter::StartWriting(int32_t imageWidth, int32_t imageHeight, fl
     yDensity = yDpi;
     errorFlag = 0;
 
-    ResultCode result = Create(creatorCode, "JPEG");
-    if (result != resOK) {
-        return result;
-    }
-    result = Open(kOpenWrite);
-    if (result != resOK) {
-        return result;
+    ResultCode result = resOK;
+    if (memory != nullptr) {
+        writeDescriptor.write = WriteToMemory;
+    } else {
+        result = Create(creatorCode, "JPEG");
+        if (result == resOK) {
+            result = Open(kOpenWrite);
+        }
+        if (result != resOK) {
+            return result;
+        }
     }
     result = StartGuarded(this);
     if (result != resOK) {
@@ -260,12 +275,13 @@ ResultCode CJpegWriter::FinishWriting() {
     return result;
 }
 
-ResultCode WriteJpegImage(const CFileSp& spec, const CImage& image, float quality) {
+namespace {
+
+ResultCode WriteImageRows(CJpegWriter& writer, const CImage& image, float quality) {
     CImNavigator navigator(&image);
     if (!navigator.IsUsable() || navigator.rows <= 0 || navigator.columns <= 0) {
         return resBadParameter;
     }
-    CJpegWriter writer(spec, kJpegWriterColour);
     writer.SetQuality(quality);
     ResultCode result = writer.StartWriting(navigator.columns, navigator.rows,
                                             kJpegWriterDefaultDensity, kJpegWriterDefaultDensity);
@@ -280,4 +296,18 @@ ResultCode WriteJpegImage(const CFileSp& spec, const CImage& image, float qualit
         }
     }
     return writer.FinishWriting();
+}
+
+}  // namespace
+
+ResultCode WriteJpegImage(const CFileSp& spec, const CImage& image, float quality) {
+    CJpegWriter writer(spec, kJpegWriterColour);
+    return WriteImageRows(writer, image, quality);
+}
+
+ResultCode EncodeJpegImage(const CImage& image, float quality, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    CJpegWriter writer(CFileSp(), kJpegWriterColour);
+    writer.memory = &bytes;
+    return WriteImageRows(writer, image, quality);
 }

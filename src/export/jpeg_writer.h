@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/file.h"
 #include "foundation/file_sp.h"
@@ -71,8 +72,15 @@ public:
     static ResultCode WriteThroughFile(const uint8_t* buffer, uint32_t* count, bool flush,
                                        void* context);
 
+    // The descriptor's write function when the stream goes to memory.
+    static ResultCode WriteToMemory(const uint8_t* buffer, uint32_t* count, bool flush, void* context);
+
     // What a compressor error leaves: no compressor, file closed, no buffer.
     void Recover();
+
+    // When set before StartWriting, the stream is appended here instead:
+    // no file is created or opened.
+    std::vector<uint8_t>* memory = nullptr;
 
     bool ready = false;
     bool started = false;
@@ -102,3 +110,8 @@ int JpegQualityPercent(float quality);
 // or the writer's first failure (17 when the file exists). A failure leaves
 // the file with whatever was written.
 ResultCode WriteJpegImage(const CFileSp& spec, const CImage& image, float quality);
+
+// The same stream into `bytes` (replaced) instead of a file: exactly the
+// bytes WriteJpegImage writes. 0, 16 as above, 9 when memory runs out, or
+// the writer's first failure.
+ResultCode EncodeJpegImage(const CImage& image, float quality, std::vector<uint8_t>& bytes);

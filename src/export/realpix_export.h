@@ -96,6 +96,9 @@ public:
     int32_t bitrate = 30000;
     int32_t exportWidth = 300;
     int32_t exportHeight = 200;
+    // Pictures read and compressed at once (0: as many as the machine has
+    // cores); the files are written in list order all the same.
+    int32_t workers = 0;
 
 private:
     // Takes the wait cursor down, then shows the message: every failure

@@ -143,10 +143,11 @@ protected:
             ASSERT_EQ(list.Append(spec), resOK);
         }
     }
-    ResultCode Export(const std::string& answer) {
+    ResultCode Export(const std::string& answer, int32_t workers = 0) {
         desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(answer));
         CRealPixExport exporter;
         EXPECT_TRUE(exporter.ok);
+        exporter.workers = workers;
         return exporter.Run(&list);
     }
     std::string Content(const std::string& path) {
@@ -329,6 +330,59 @@ TEST_F(RealPixExportTest, ABmpThirdInTheListStopsAfterTwoPictures) {
     // The wait cursor was up for the writing and down before the message.
     EXPECT_EQ(desk().CursorChanges(),
               (std::vector<plat::CursorKind>{plat::CursorKind::Wait, plat::CursorKind::Arrow}));
+}
+
+// However many pictures are read at once, the files are the same bytes as
+// one at a time, and the first unreadable picture in the list (k) ends the
+// export with image0 .. image(k-1) written, nothing after, one message.
+TEST_F(RealPixExportTest, AnyNumberOfWorkersWritesTheSameFilesAndStopsAtTheFirstFailure) {
+    for (int i = 0; i < 24; ++i) {
+        const int w = 500 + 61 * i, h = 300 + 17 * (i % 5);
+        const std::string path = pictures + "/q" + std::to_string(i) + ".jpg";
+        ASSERT_TRUE(testing_support::WriteBytes(
+            path, testing_support::EncodeJpeg(testing_support::MakeColourfulRgb(w, h, i + 1), w, h,
+                                              testing_support::JpegKind::Rgb)));
+        CFileSp spec;
+        ASSERT_EQ(spec.Set(path.c_str()), resOK);
+        ASSERT_EQ(list.Append(spec), resOK);
+    }
+    ASSERT_EQ(Export(shows + "/Whole.htm", 1), resOK);
+    std::vector<std::string> whole;
+    for (int i = 0; i < 24; ++i) {
+        whole.push_back(Content(shows + "/Whole data/image" + std::to_string(i) + ".jpg"));
+    }
+    for (int32_t workers : {2, 8}) {
+        const std::string page = shows + "/All" + std::to_string(workers) + ".htm";
+        ASSERT_EQ(Export(page, workers), resOK) << workers;
+        for (int i = 0; i < 24; ++i) {
+            EXPECT_EQ(Content(RealPixDataFolderPath(page) + "/image" + std::to_string(i) + ".jpg"), whole[i])
+                << workers << " workers, image " << i;
+        }
+    }
+    EXPECT_TRUE(MessageTexts().empty());
+
+    int run = 0;
+    for (int32_t workers : {1, 3, 8}) {
+        for (uint32_t bad : {0u, 11u, 23u}) {
+            SCOPED_TRACE(::testing::Message() << workers << " workers, unreadable picture " << bad);
+            const std::string saved = list[bad].path;
+            ASSERT_EQ(list[bad].Set((pictures + "/missing.jpg").c_str()), resOK);
+            const std::string page = shows + "/Cut" + std::to_string(run++) + ".htm";
+            const size_t messagesBefore = MessageTexts().size();
+            EXPECT_EQ(Export(page, workers), resCancelled);
+            ASSERT_EQ(list[bad].Set(saved.c_str()), resOK);
+            std::vector<std::string> expected;
+            for (uint32_t i = 0; i < bad; ++i) expected.push_back("image" + std::to_string(i) + ".jpg");
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(FolderEntries(RealPixDataFolderPath(page)), expected);
+            for (uint32_t i = 0; i < bad; ++i) {
+                EXPECT_EQ(Content(RealPixDataFolderPath(page) + "/image" + std::to_string(i) + ".jpg"), whole[i]);
+            }
+            const std::vector<std::string> messages = MessageTexts();
+            ASSERT_EQ(messages.size(), messagesBefore + 1);
+            EXPECT_EQ(messages.back(), "Unable to read a source image.");
+        }
+    }
 }
 
 TEST_F(RealPixExportTest, AMissingSourceStopsTheExportWithTheReadMessage) {
