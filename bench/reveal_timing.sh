@@ -10,7 +10,7 @@
 #   first to last   time from the first row's put to the last row's;
 #   late            how far each row came after its time, taking the
 #                   schedule from the least late row (row i is due i row
-#                   delays after row 0);
+#                   delays after row 0), for the first row and over all;
 #   CPU             process CPU time from the first row to the last, as a
 #                   share of that time.
 # The slide changes, four 6000 x 4000 JPEGs shown centred: for each change,
@@ -172,12 +172,13 @@ for run in $(seq 1 "$runs"); do
                 if (late > worst) worst = late
                 if (late > 200) over++
             }
+            first = lates[0]
             # median lateness
             for (i = 0; i < 768; i++) for (j = i + 1; j < 768; j++) if (lates[j] < lates[i]) { s = lates[i]; lates[i] = lates[j]; lates[j] = s }
             span = (t[base + 767] - t[base]) / 1e6
             cpu = (c[base + 767] - c[base]) / 1e6
-            printf "run %d: first to last %.2f ms; late median %.0f us, p99 %.0f us, worst %.0f us, %d rows over 200 us; CPU %.1f ms (%.1f %%)\n",
-                run, span, lates[384], lates[760], worst, over, cpu, 100 * cpu / span
+            printf "run %d: first to last %.2f ms; first row late %.0f us; late median %.0f us, p99 %.0f us, worst %.0f us, %d rows over 200 us; CPU %.1f ms (%.1f %%)\n",
+                run, span, first, lates[384], lates[760], worst, over, cpu, 100 * cpu / span
         }' "$trace"
 done
 

@@ -57,6 +57,8 @@ public:
     virtual void EndPaint(Window window, DrawContext context) = 0;
     virtual int DrawRows(DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t rows, const uint8_t* pixels, int32_t stride) = 0;
     virtual void FlushDrawing() = 0;
+    // Nothing to ready by default.
+    virtual void PrepareDrawing(DrawContext) {}
     virtual Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) = 0;
     virtual void DeleteBitmap(Bitmap bitmap) = 0;
     virtual bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) = 0;

@@ -102,6 +102,7 @@ DrawContext BeginPaint(Window window) { return Current().BeginPaint(window); }
 void EndPaint(Window window, DrawContext context) { Current().EndPaint(window, context); }
 int DrawRows(DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t rows, const uint8_t* pixels, int32_t stride) { return Current().DrawRows(context, x, y, columns, rows, pixels, stride); }
 void FlushDrawing() { Current().FlushDrawing(); }
+void PrepareDrawing(DrawContext context) { Current().PrepareDrawing(context); }
 Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) { return Current().CreateBitmap32(width, height, bits); }
 void DeleteBitmap(Bitmap bitmap) { Current().DeleteBitmap(bitmap); }
 bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) { return Current().MeasureText(text, pixelHeight, width, height); }

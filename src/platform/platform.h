@@ -144,6 +144,10 @@ void EndPaint(Window window, DrawContext context);
 int DrawRows(DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t rows,
              const uint8_t* pixels, int32_t stride);
 void FlushDrawing();
+// Readies the context for a run of draws without changing what is on
+// screen: the first draw after a pause otherwise pays for what the window
+// system does only then, and comes late where rows keep a schedule.
+void PrepareDrawing(DrawContext context);
 // A 32-bit top-down pixel buffer handed out by the layer (the stand-in for a
 // DIB section); rows are 4 x width bytes. Null on failure.
 Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits);

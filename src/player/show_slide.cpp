@@ -91,7 +91,9 @@ void CPlayer::RevealRows() {
             InvalidateArea(screenImage->Extent());
         } else {
             // Row i goes up i + 1 row delays after the start, however long
-            // the draws take, so the whole reveal lasts the fade.
+            // the draws take, so the whole reveal lasts the fade; the first
+            // draw is readied beforehand so that it is as quick as the rest.
+            plat::PrepareDrawing(context);
             CRevealPacer pacer;
             uint32_t due = 0;
             for (int32_t i = 0; i < rows; ++i) {

@@ -205,7 +205,10 @@ TEST_F(PlayerShowTest, TheRevealDrawsEveryRowTopDownAndHandlesNothingMeanwhile) 
 
     // Row i goes up (i + 1) row delays after the reveal's start, whatever the
     // draws cost: no row drifts by more than one poll of the clock (100 us).
+    // The drawing was readied once, before the schedule began.
     const uint64_t start = times[0] - 2604u;
+    ASSERT_EQ(show_->desk().DrawPreparations().size(), 1u);
+    EXPECT_LE(show_->desk().DrawPreparations()[0], start);
     for (size_t i = 0; i < times.size(); ++i) {
         ASSERT_GE(times[i], start + (i + 1) * 2604u) << "row " << i;
         ASSERT_LE(times[i], start + (i + 1) * 2604u + 200u) << "row " << i;

@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/qt/qt_widgets.h"
 #include "qt_test_env.h"
 
 namespace qttest {
@@ -48,6 +49,21 @@ TEST_F(QtDrawing, RowsDrawnOneByOneLandInTheWindowAtOnce) {
     }
     EXPECT_EQ(Backing(99, 200), 0u);
     EXPECT_EQ(Backing(164, 200), 0u);
+    plat::ReleaseDrawContext(image_, dc);
+}
+
+// Readying a run of draws paints what is there already and nothing else.
+TEST_F(QtDrawing, ReadyingDrawsChangesNothingOnScreen) {
+    Drain();   // the first paint (of a new window) erases all of it
+    std::vector<uint32_t> red(1024, 0x00C02010u);
+    plat::DrawContext dc = plat::GetDrawContext(image_);
+    ASSERT_EQ(plat::DrawRows(dc, 0, 0, 1024, 1, reinterpret_cast<const uint8_t*>(red.data()), 4096), 1);
+    QWidget* host = Backend().Resolve(main_)->host;
+    const QImage before = host->grab().toImage();
+    plat::PrepareDrawing(dc);
+    EXPECT_EQ(host->grab().toImage(), before);
+    EXPECT_EQ(Backing(0, 0), 0xC02010u);
+    EXPECT_EQ(Backing(0, 1), 0u);
     plat::ReleaseDrawContext(image_, dc);
 }
 

@@ -100,6 +100,13 @@ QApplication* EnsureApplication(int& argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     }
+    // Rows reach an X server through the connection, not shared memory:
+    // with shared memory Qt waits for the server (a round trip, with two
+    // thread wake-ups) before it paints over rows it sent before, which the
+    // first row of every reveal paid. A full screen costs the same either way.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) {
+        qputenv("QT_XCB_NO_MITSHM", "1");
+    }
     KeepQtMessagesQuiet();
     const DisplayProbe probe;
     if (!probe.Reachable()) {

@@ -99,6 +99,9 @@ public:
     int PutRows(int32_t x, int32_t y, int32_t columns, int32_t rows, const uint8_t* pixels,
                 int32_t stride);
     void FillBacking(const QRect& rect, QRgb colour);
+    // Paints the top row again from the backing image: what is on screen
+    // stays, and the paint path is warm for the draws that follow.
+    void RepaintTopRow();
 
 protected:
     bool event(QEvent* event) override;
@@ -193,6 +196,7 @@ public:
     int DrawRows(plat::DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t rows,
                  const uint8_t* pixels, int32_t stride) override;
     void FlushDrawing() override;
+    void PrepareDrawing(plat::DrawContext context) override;
     plat::Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) override;
     void DeleteBitmap(plat::Bitmap bitmap) override;
     bool MeasureText(const std::string& text, int32_t pixelHeight, int32_t* width, int32_t* height) override;

@@ -90,6 +90,13 @@ int QtBackend::DrawRows(plat::DrawContext context, int32_t x, int32_t y, int32_t
     return c->window->client->PutRows(x, y, columns, rows, pixels, stride);
 }
 
+void QtBackend::PrepareDrawing(plat::DrawContext context) {
+    auto* c = reinterpret_cast<QtDrawContext*>(context);
+    if (contexts_.count(c) != 0 && c->window != nullptr && c->window->client != nullptr) {
+        c->window->client->RepaintTopRow();
+    }
+}
+
 void QtBackend::FlushDrawing() {
     // Every DrawRows has been painted already; make sure nothing waits in
     // the connection to the X server either.

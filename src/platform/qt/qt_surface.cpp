@@ -43,6 +43,12 @@ int QtSurface::PutRows(int32_t x, int32_t y, int32_t columns, int32_t rows, cons
     return rows;
 }
 
+void QtSurface::RepaintTopRow() {
+    if (isVisible() && !backing_.isNull()) {
+        repaint(QRect(0, 0, backing_.width(), 1));
+    }
+}
+
 void QtSurface::FillBacking(const QRect& rect, QRgb colour) {
     const QRect clip = rect.intersected(backing_.rect());
     if (clip.isEmpty()) {

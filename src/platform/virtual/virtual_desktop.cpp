@@ -813,6 +813,7 @@ Window VirtualDesktop::Parent(Window window) const {
 
 void VirtualDesktop::ClearLogs() {
     draws_.clear();
+    preparations_.clear();
     invalidations_.clear();
     paints_.clear();
     dialogs_.clear();

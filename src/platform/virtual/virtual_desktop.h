@@ -278,6 +278,8 @@ public:
     CursorKind Cursor() const { return cursor_; }
 
     const std::vector<DrawRecord>& Draws() const { return draws_; }
+    // The virtual times at which a run of draws was readied.
+    const std::vector<uint64_t>& DrawPreparations() const { return preparations_; }
     const std::vector<InvalidateRecord>& Invalidations() const { return invalidations_; }
     const std::vector<PaintRecord>& Paints() const { return paints_; }
     const std::vector<DialogRecord>& Dialogs() const { return dialogs_; }
@@ -318,6 +320,7 @@ public:
     int DrawRows(DrawContext context, int32_t x, int32_t y, int32_t columns, int32_t rows,
                  const uint8_t* pixels, int32_t stride) override;
     void FlushDrawing() override { ++flushCount_; }
+    void PrepareDrawing(DrawContext) override { preparations_.push_back(nowUs_); }
     Bitmap CreateBitmap32(int32_t width, int32_t height, uint8_t** bits) override;
     void DeleteBitmap(Bitmap bitmap) override;
     // Text: a box per character, cells 3/5 of the pixel height wide and the
@@ -490,6 +493,7 @@ private:
     bool storeOpened_ = false;
 
     std::vector<DrawRecord> draws_;
+    std::vector<uint64_t> preparations_;
     std::vector<InvalidateRecord> invalidations_;
     std::vector<PaintRecord> paints_;
     std::vector<DialogRecord> dialogs_;
