@@ -3,9 +3,10 @@
 
 #include "player_location.h"
 
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/system_paths.h"
 
 #ifndef GLIMMERLY_INSTALL_BINDIR
 #define GLIMMERLY_INSTALL_BINDIR "/usr/local/bin"
@@ -25,15 +26,7 @@ const char kNoPlayerProblem[] =
     "no player: glimmerly is neither beside this tool nor in " GLIMMERLY_INSTALL_BINDIR
     " (--player PATH names one)";
 
-bool ToolProgramPath(std::string& path) {
-    char buffer[PATH_MAX + 1];
-    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0 || length >= PATH_MAX) {
-        return false;
-    }
-    path.assign(buffer, static_cast<size_t>(length));
-    return true;
-}
+bool ToolProgramPath(std::string& path) { return plat::RunningProgramPath(path); }
 
 bool IsRunnableFile(const std::string& path) {
     struct stat info;

@@ -10,7 +10,9 @@
 
 namespace plat {
 
-// The full path of the running program file.
+// The full path of the running program file: the one reader of it (the
+// backends and the tool ask here). False when the system gives none or a
+// name that may have been cut.
 bool RunningProgramPath(std::string& path);
 
 #ifdef _WIN32

@@ -12,14 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-
-#include <climits>
 #include <cstdlib>
 
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/qt_importer.h"
 #include "platform/qt/qt_messages.h"
 #include "platform/qt/qt_widgets.h"
+#include "platform/system_paths.h"
 
 #ifdef GLIMMERLY_HAVE_X11
 #include <X11/Xlib.h>
@@ -221,15 +220,7 @@ plat::WinRect QtBackend::ScreenRect() {
     return rect;
 }
 
-bool QtBackend::ProgramPath(std::string& path) {
-    char buffer[PATH_MAX + 1];
-    const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
-    if (length <= 0 || length >= PATH_MAX) {
-        return false;
-    }
-    path.assign(buffer, static_cast<size_t>(length));
-    return true;
-}
+bool QtBackend::ProgramPath(std::string& path) { return plat::RunningProgramPath(path); }
 
 namespace {
 
