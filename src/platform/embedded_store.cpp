@@ -219,14 +219,4 @@ EmbeddedStore::EmbeddedStore(const std::string& programPath) {
     zip_discard(archive);
 }
 
-bool EmbeddedStore::Find(const char* type, int id, const uint8_t** data, size_t* size) const {
-    if (type == nullptr || id < 0) return false;
-    auto found = blobs_.find(std::string(type) + "/" + std::to_string(id));
-    if (found == blobs_.end()) return false;
-    static const uint8_t kEmpty = 0;
-    if (data != nullptr) *data = found->second.empty() ? &kEmpty : found->second.data();
-    if (size != nullptr) *size = found->second.size();
-    return true;
-}
-
 }  // namespace plat

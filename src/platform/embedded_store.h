@@ -41,6 +41,10 @@ public:
 #endif
 
 private:
+    // The name a blob is kept under: "<type>/<id>", as the archive's entries
+    // are named.
+    static std::string BlobKey(const char* type, int id);
+
     std::map<std::string, std::vector<uint8_t>> blobs_;
 };
 

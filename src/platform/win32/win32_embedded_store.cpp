@@ -133,19 +133,8 @@ EmbeddedStore::EmbeddedStore(const std::string& programPath) {
         if (size > kMaxTotal - total) continue;
         total += size;
         const auto* first = static_cast<const uint8_t*>(bytes);
-        blobs_.emplace("RT_RCDATA/" + std::to_string(id),
-                       std::vector<uint8_t>(first, first + size));
+        blobs_.emplace(BlobKey("RT_RCDATA", id), std::vector<uint8_t>(first, first + size));
     }
-}
-
-bool EmbeddedStore::Find(const char* type, int id, const uint8_t** data, size_t* size) const {
-    if (type == nullptr || id < 0) return false;
-    auto found = blobs_.find(std::string(type) + "/" + std::to_string(id));
-    if (found == blobs_.end()) return false;
-    static const uint8_t kEmpty = 0;
-    if (data != nullptr) *data = found->second.empty() ? &kEmpty : found->second.data();
-    if (size != nullptr) *size = found->second.size();
-    return true;
 }
 
 bool EmbeddedStore::WriteResources(const std::string& path,
