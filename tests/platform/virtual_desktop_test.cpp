@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/modal_input.h"
 #include "support/test_system.h"
 #include "support/virtual_fixture.h"
 
@@ -274,6 +275,93 @@ TEST_F(PlatformTest, InputAndCommandsQueuedBehindADialogAreDropped) {
     post(main, plat::MsgType::Command, 40008);
     desk().Advance(10);
     EXPECT_EQ(Of(plat::MsgType::Command).size(), 1u);
+}
+
+// A dialog opened from a dialog: only the inner one takes keys, clicks and
+// commands while it is up, the rule the Qt backend keeps too.
+std::vector<uint32_t> gOuterSaw;
+std::vector<uint32_t> gInnerSaw;
+bool InnerDialogProc(plat::Window dialog, const plat::Message& message) {
+    if (message.type == plat::MsgType::Command) {
+        gInnerSaw.push_back(message.wParam);
+        if (message.wParam == 1) plat::EndDialog(dialog, 1);
+        return true;
+    }
+    return message.type == plat::MsgType::InitDialog;
+}
+bool OuterDialogProc(plat::Window dialog, const plat::Message& message) {
+    if (message.type == plat::MsgType::KeyDown || message.type == plat::MsgType::LButtonDown) {
+        gOuterSaw.push_back(1000 + static_cast<uint32_t>(message.type));
+    }
+    if (message.type != plat::MsgType::Command) {
+        return message.type == plat::MsgType::InitDialog;
+    }
+    gOuterSaw.push_back(message.wParam);
+    if (message.wParam == 77) {
+        plat::DialogBox(OkTemplate("Inner"), dialog, InnerDialogProc);
+        plat::EndDialog(dialog, 2);
+    }
+    return true;
+}
+
+TEST_F(PlatformTest, OnlyTheInnermostDialogTakesInput) {
+    gOuterSaw.clear();
+    gInnerSaw.clear();
+    plat::Window main = MakeMain();
+    plat::Window outer = nullptr;
+    desk().QueueDialogHandler("Outer", [&](plat::VirtualDialog& d) {
+        outer = d.Handle();
+        d.SendCommand(77);
+    });
+    desk().QueueDialogHandler("Inner", [&](plat::VirtualDialog& d) {
+        for (plat::MsgType type : {plat::MsgType::KeyDown, plat::MsgType::Command}) {
+            plat::Message message;
+            message.window = outer;
+            message.type = type;
+            message.wParam = 1002;
+            plat::PostMessage(message);
+        }
+        desk().ScriptClick(plat::GetDialogItem(outer, 1000), plat::WinPoint{2, 2}, false, 0);
+        plat::Message own;
+        own.window = d.Handle();
+        own.type = plat::MsgType::Command;
+        own.wParam = 5;
+        plat::PostMessage(own);
+        d.Advance(100);
+        d.PressOk();
+    });
+    EXPECT_EQ(plat::DialogBox(OkTemplate("Outer"), main, OuterDialogProc), 2);
+    EXPECT_EQ(gInnerSaw, (std::vector<uint32_t>{5, 1}));
+    EXPECT_EQ(gOuterSaw, std::vector<uint32_t>{77});
+}
+
+// The rule itself: aimed input for anything but the innermost modal window
+// is dropped, all of it when that window is none of the layer's.
+TEST(ModalInputTest, OnlyAimedInputForTheInnermostWindowPasses) {
+    const auto window = [](uintptr_t n) { return reinterpret_cast<plat::Window>(n); };
+    struct Case {
+        plat::MsgType type;
+        plat::Window target, innermost;
+        bool dropped;
+    } cases[] = {
+        {plat::MsgType::KeyDown, window(1), window(1), false},
+        {plat::MsgType::Command, window(1), window(1), false},
+        {plat::MsgType::KeyDown, window(2), window(1), true},
+        {plat::MsgType::LButtonDown, window(2), window(1), true},
+        {plat::MsgType::RButtonDown, window(2), window(1), true},
+        {plat::MsgType::Command, window(2), window(1), true},
+        {plat::MsgType::Command, nullptr, window(1), true},
+        {plat::MsgType::KeyDown, window(1), nullptr, true},   // a message box or pop-up is up
+        {plat::MsgType::Timer, window(2), window(1), false},
+        {plat::MsgType::Paint, window(2), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        plat::Message message;
+        message.type = c.type;
+        message.window = c.target;
+        EXPECT_EQ(plat::DroppedBehindModal(message, c.target, c.innermost), c.dropped)
+            << static_cast<int>(c.type) << " " << c.target << " " << c.innermost;
+    }
 }
 
 TEST_F(PlatformTest, DialogsWithoutHandlerOrFailingCreationDoNotHang) {

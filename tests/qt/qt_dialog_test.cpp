@@ -307,6 +307,65 @@ TEST_F(QtDialogs, InputQueuedForOtherWindowsIsDroppedWhileTheDialogIsUp) {
     EXPECT_EQ(image.Count(MsgType::RButtonDown), 0);
 }
 
+// A dialog opened from a dialog: while the inner one is up, keys and
+// commands for the outer one (and its controls) are dropped as for any
+// window behind it; the inner one gets its own.
+std::vector<uint32_t> gInnerCommands;
+plat::Window gInnerDialog = nullptr;
+bool InnerProc(plat::Window dialog, const plat::Message& message) {
+    if (message.type == MsgType::InitDialog) {
+        gInnerDialog = dialog;
+        return true;
+    }
+    if (message.type == MsgType::Command) {
+        gInnerCommands.push_back(message.wParam);
+        if (message.wParam == 1) plat::EndDialog(dialog, 1);
+        return true;
+    }
+    return false;
+}
+
+void Post(plat::Window window, MsgType type, uint32_t wParam) {
+    plat::Message message;
+    message.window = window;
+    message.type = type;
+    message.wParam = wParam;
+    plat::PostMessage(message);
+}
+
+TEST_F(QtDialogs, OnlyTheInnermostDialogTakesInput) {
+    gInnerCommands.clear();
+    gInnerDialog = nullptr;
+    plat::DialogTemplate inner = PrefsLike();
+    inner.name = "Inner";
+    inner.caption = "Inner";
+    bool innerEnded = false;
+    script_.onInit = [](plat::Window outer, const plat::Message&) {
+        Later(50, [outer] { Post(outer, MsgType::Command, 77); });
+    };
+    script_.onCommand = [&](plat::Window outer, uint32_t id) {
+        if (id != 77) return false;
+        Later(100, [outer] {
+            ASSERT_NE(gInnerDialog, nullptr);
+            Post(outer, MsgType::KeyDown, 9);
+            Post(plat::GetDialogItem(outer, 1000), MsgType::KeyDown, 65);
+            Post(outer, MsgType::Command, 1002);
+            Post(gInnerDialog, MsgType::Command, 5);
+            Post(gInnerDialog, MsgType::Command, 1);
+        });
+        innerEnded = plat::DialogBox(inner, outer, InnerProc) == 1;
+        plat::EndDialog(outer, 2);
+        return true;
+    };
+    EXPECT_EQ(plat::DialogBox(PrefsLike(), main_, ScriptedProc), 2);
+    EXPECT_TRUE(innerEnded);
+    EXPECT_EQ(gInnerCommands, (std::vector<uint32_t>{5, 1}));
+    EXPECT_EQ(Commands(), std::vector<uint32_t>{77});
+    for (const plat::Message& m : script_.messages) {
+        EXPECT_NE(m.type, MsgType::KeyDown);
+    }
+}
+
 TEST_F(QtDialogs, MenuCommandsQueuedBehindADialogOrAPopupAreDropped) {
     // File > Preferences picked twice during a reveal: two commands wait.
     // The first opens a dialog (here: one dialog, and one pop-up); the

@@ -253,7 +253,9 @@ public:
 
     // Runs Qt and our queue until `done` says so or a quit is pending;
     // what modal things (dialogs, pop-ups, message boxes) wait in.
-    void RunNestedLoop(const std::function<bool()>& done);
+    // Runs the queue until `done`, with `modal` (null for a message box or
+    // a pop-up: no window of ours) the innermost modal window meanwhile.
+    void RunNestedLoop(const std::function<bool()>& done, QtWindow* modal);
     // When a modal window has gone, the window that was active before it
     // (its owner, as a rule) becomes active again, as the window system
     // does it; SetFocus never activates.
@@ -313,6 +315,8 @@ private:
     QtWindow* lastFocus_ = nullptr;  // while no window of ours is active
     plat::CursorKind cursor_ = plat::CursorKind::Arrow;
     int modalDepth_ = 0;
+    // The windows whose modal loops run, innermost last.
+    std::vector<QtWindow*> modalWindows_;
 };
 
 // Brings a top-level window to the front where the platform can.

@@ -252,7 +252,7 @@ intptr_t QtBackend::DialogBox(const plat::DialogTemplate& dialogTemplate, plat::
         if (systemFocus && firstTabStop != nullptr) {
             firstTabStop->setFocus(Qt::TabFocusReason);
         }
-        RunNestedLoop([this, w] { return windows_.count(w) == 0 || w->ended; });
+        RunNestedLoop([this, w] { return windows_.count(w) == 0 || w->ended; }, w);
     }
     intptr_t result = 0;
     if (windows_.count(w) != 0) {

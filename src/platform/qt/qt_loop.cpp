@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/modal_input.h"
 #include "platform/qt/qt_backend_impl.h"
 #include "platform/qt/qt_key_map.h"
 
@@ -101,38 +102,23 @@ bool QtBackend::GetMessage(plat::Message& message, int* exitCode) {
     }
 }
 
-namespace {
-
-bool IsUserInput(plat::MsgType type) {
-    return type == plat::MsgType::KeyDown || type == plat::MsgType::LButtonDown ||
-           type == plat::MsgType::RButtonDown;
-}
-
-}  // namespace
-
 bool QtBackend::BehindModal(const plat::Message& message) const {
-    if (!IsUserInput(message.type) && message.type != plat::MsgType::Command) {
-        return false;
-    }
-    // Only a dialog and its controls are in front; everything else (the
-    // main window's menu commands above all) waits behind the modal loop.
     const QtWindow* w = Resolve(message.window);
     if (w != nullptr && w->kind == QtWindow::Kind::Control) {
         w = w->parent;
     }
-    return w == nullptr || w->kind != QtWindow::Kind::Dialog;
+    const QtWindow* innermost = modalWindows_.empty() ? nullptr : modalWindows_.back();
+    return plat::DroppedBehindModal(message, reinterpret_cast<plat::Window>(const_cast<QtWindow*>(w)),
+                                    reinterpret_cast<plat::Window>(const_cast<QtWindow*>(innermost)));
 }
 
-void QtBackend::RunNestedLoop(const std::function<bool()>& done) {
+void QtBackend::RunNestedLoop(const std::function<bool()>& done, QtWindow* modal) {
     ++modalDepth_;
+    modalWindows_.push_back(modal);
     while (!done() && !quitPending_) {
         QueuedMessage queued;
         bool quit = false;
         if (PopMessage(queued, true, &quit)) {
-            // The windows behind a modal loop are disabled: keys, clicks and
-            // menu commands queued for them before it began (during a
-            // reveal, say) are dropped, so they cannot open a second dialog
-            // or end the show.
             if (BehindModal(queued.message)) {
                 continue;
             }
@@ -145,6 +131,7 @@ void QtBackend::RunNestedLoop(const std::function<bool()>& done) {
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+    modalWindows_.pop_back();
     --modalDepth_;
 }
 

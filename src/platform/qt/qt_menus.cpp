@@ -72,7 +72,7 @@ uint32_t QtBackend::TrackPopupMenu(plat::Menu menu, plat::WinPoint screenPoint, 
                      [&chosen](QAction* action) { chosen = action->data().toUInt(); });
     popup.popup(QPoint(screenPoint.x, screenPoint.y));
     // Timers and paints go on behind the menu, as behind a dialog.
-    RunNestedLoop([&popup, &chosen] { return chosen != 0 || !popup.isVisible(); });
+    RunNestedLoop([&popup, &chosen] { return chosen != 0 || !popup.isVisible(); }, nullptr);
     popup.hide();
     return chosen;
 }

@@ -133,7 +133,7 @@ bool QtBackend::GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extend
     dialog.setWindowModality(Qt::ApplicationModal);
     w->visible = true;
     dialog.show();
-    RunNestedLoop([&finished] { return finished; });
+    RunNestedLoop([&finished] { return finished; }, w);
     const bool accepted = finished && dialog.result() == QDialog::Accepted;
     const QString chosen = dialog.selectedFiles().value(0);
     dialog.fileOk = nullptr;

@@ -61,7 +61,7 @@ int QtBackend::MessageBox(const plat::MessageBoxSpec& spec) {
         RaiseWindow(&box);
         box.activateWindow();
     }
-    RunNestedLoop([&box, &finished] { return finished || !box.isVisible(); });
+    RunNestedLoop([&box, &finished] { return finished || !box.isVisible(); }, nullptr);
     box.hide();
     GiveBackActivation(previouslyActive);
     return 1;

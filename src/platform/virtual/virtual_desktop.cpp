@@ -1,5 +1,6 @@
 #include "platform/virtual/virtual_desktop.h"
 
+#include "platform/modal_input.h"
 #include "platform/system_paths.h"
 
 #include <algorithm>
@@ -430,31 +431,15 @@ intptr_t VirtualDesktop::DispatchMessage(const Message& message) {
     return Deliver(message);
 }
 
-bool VirtualDesktop::WithinTopDialog(uint64_t id) const {
-    if (modal_.empty()) {
-        return true;
-    }
-    uint64_t top = modal_.back();
-    auto found = windows_.find(id);
-    if (found == windows_.end()) {
-        return false;
-    }
-    return id == top || found->second->parent == top;
-}
-
 bool VirtualDesktop::BehindModal(const Message& message) const {
     if (modal_.empty()) {
         return false;
     }
-    switch (message.type) {
-    case MsgType::KeyDown:
-    case MsgType::LButtonDown:
-    case MsgType::RButtonDown:
-    case MsgType::Command:
-        return !WithinTopDialog(Id(message.window));
-    default:
-        return false;
+    const VWindow* w = Find(message.window);
+    if (w != nullptr && w->kind == Kind::Control) {
+        w = Find(Handle(w->parent));
     }
+    return DroppedBehindModal(message, w != nullptr ? Handle(w->id) : nullptr, Handle(modal_.back()));
 }
 
 intptr_t VirtualDesktop::Deliver(const Message& message) {
@@ -647,14 +632,17 @@ bool VirtualDesktop::TakeDueInput(Message& message) {
         }
         // Click.
         VWindow* w = FindId(event.window);
-        if (w == nullptr || w->kind == Kind::Desktop || !WithinTopDialog(w->id)) {
+        if (w == nullptr || w->kind == Kind::Desktop) {
             continue;
         }
-        cursorPos_ = ClientToScreen(Handle(w->id), event.point);
         message = Message{};
         message.window = Handle(w->id);
         message.type = event.right ? MsgType::RButtonDown : MsgType::LButtonDown;
         message.point = event.point;
+        if (BehindModal(message)) {
+            continue;  // a disabled window: the click goes nowhere
+        }
+        cursorPos_ = ClientToScreen(Handle(w->id), event.point);
         bool physicalRight = event.right != swapped_;
         transient_.insert(physicalRight ? vk::kRButton : vk::kLButton);
         return true;

@@ -428,7 +428,6 @@ private:
     void ExposeScreenRect(const WinRect& screenRect);
     void DestroyTree(uint64_t id);
     intptr_t Deliver(const Message& message);
-    bool WithinTopDialog(uint64_t id) const;
     // Keys, clicks and commands for the windows behind an open dialog: the
     // nested loop drops them, as those windows are disabled.
     bool BehindModal(const Message& message) const;
