@@ -34,9 +34,9 @@ constexpr float kJpegWriterDefaultDensity = 72.0f;
 // Use: construct, StartWriting, WriteRow once per row (top row first),
 // FinishWriting (the destructor calls it too). Every libjpeg call runs under
 // a recovery point: a fatal compressor error destroys the compressor, closes
-// the file and releases the row buffer; StartWriting then returns 1,
-// WriteRow 15 and FinishWriting 15. The file exists from StartWriting on and
-// keeps whatever reached it.
+// the file and releases the row buffer; StartWriting then returns
+// resFailed, WriteRow and FinishWriting resBadState. The file exists from
+// StartWriting on and keeps whatever reached it.
 class CJpegWriter : public CFile {
 public:
     // Nothing is created or opened yet. `type`: see the constants above.
@@ -49,21 +49,22 @@ public:
     // 0 to 1; applied by the next StartWriting.
     virtual float GetQuality();                                       // slot 12
     virtual void SetQuality(float newQuality);                        // slot 13
-    // Creates the file (17 when something of that name exists), opens it and
-    // starts the compressor. 15 before construction finished or while a
-    // stream is running, 16 for sizes outside 1..65500 or an unknown grey
-    // channel (nothing is created then), 1 when the compressor failed, 9
-    // when the row buffer cannot be had, or the file's own codes.
+    // Creates the file (resFileExists when something of that name exists),
+    // opens it and starts the compressor. resBadState before construction
+    // finished or while a stream is running, resBadParameter for sizes outside
+    // 1..65500 or an unknown grey channel (nothing is created then), resFailed
+    // when the compressor failed, resNoMemory when the row buffer cannot be
+    // had, or the file's own codes.
     virtual ResultCode StartWriting(int32_t imageWidth, int32_t imageHeight, float xDpi,
                                     float yDpi);                      // slot 14
-    // Compresses the next row of `width` pixels (bytes blue, green, red and
-    // one that is dropped). 15 before a good start, for a null row, past the
-    // last row, or after a compressor error.
+    // Compresses the next row of `width` pixels (bytes blue, green, red and one
+    // that is dropped). resBadState before a good start, for a null row, past
+    // the last row, or after a compressor error.
     virtual ResultCode WriteRow(const CImVector* row);               // slot 15
-    // Ends the stream when every row was written, destroys the compressor
-    // and closes the file. 0 when a complete file was written; 15 when rows
-    // were missing or the compressor failed on the way out (the end of a full
-    // disk shows here), or the close's code. Nothing to end gives 0.
+    // Ends the stream when every row was written, destroys the compressor and
+    // closes the file. resOK when a complete file was written; resBadState when
+    // rows were missing or the compressor failed on the way out (the end of a
+    // full disk shows here), or the close's code. Nothing to end gives resOK.
     ResultCode FinishWriting();
 
     // The descriptor's write function: Write on the writer; with `flush`,
@@ -105,13 +106,13 @@ public:
 // they name; NaN counts as 0.75.
 int JpegQualityPercent(float quality);
 
-// Writes the image's bounds as a new colour JPEG file at `quality` (0 to 1)
-// and 72 dots per inch. 0, 16 for empty bounds or an image without storage,
-// or the writer's first failure (17 when the file exists). A failure leaves
-// the file with whatever was written.
+// Writes the image's bounds as a new colour JPEG file at `quality` (0 to 1) and
+// 72 dots per inch. resOK, resBadParameter for empty bounds or an image without
+// storage, or the writer's first failure (resFileExists when the file exists).
+// A failure leaves the file with whatever was written.
 ResultCode WriteJpegImage(const CFileSp& spec, const CImage& image, float quality);
 
-// The same stream into `bytes` (replaced) instead of a file: exactly the
-// bytes WriteJpegImage writes. 0, 16 as above, 9 when memory runs out, or
-// the writer's first failure.
+// The same stream into `bytes` (replaced) instead of a file: exactly the bytes
+// WriteJpegImage writes. resOK, resBadParameter as above, resNoMemory when
+// memory runs out, or the writer's first failure.
 ResultCode EncodeJpegImage(const CImage& image, float quality, std::vector<uint8_t>& bytes);

@@ -41,11 +41,11 @@ public:
     CRealPixExport(const CRealPixExport&) = delete;
     CRealPixExport& operator=(const CRealPixExport&) = delete;
 
-    // Asks for the page, creates the data folder and writes the pictures,
-    // the timeline, the page and the pointer file, in that order, under the
-    // wait cursor. 0 when all were written; 24 when the user cancelled or a
-    // failure was shown; the mapped error when the save dialog failed; or the
-    // result of a final close that failed.
+    // Asks for the page, creates the data folder and writes the pictures, the
+    // timeline, the page and the pointer file, in that order, under the wait
+    // cursor. resOK when all were written; resCancelled when the user cancelled
+    // or a failure was shown; the mapped error when the save dialog failed; or
+    // the result of a final close that failed.
     ResultCode Run(const CFileSpArray* imageList);
 
     // The last component of folderSpec's path, whole ("my.show data"). The
@@ -53,9 +53,9 @@ public:
     const char* DataFolderName();
 
     // The export's save dialog: opens in the folder of `spec` (else the one
-    // last confirmed here, else the program's), proposes `defaultName`,
-    // centres itself and refuses a page whose data folder exists. 24 on
-    // cancel, the mapped extended error on failure, else 0 with `spec` set
+    // last confirmed here, else the program's), proposes `defaultName`, centres
+    // itself and refuses a page whose data folder exists. resCancelled on
+    // cancel, the mapped extended error on failure, else resOK with `spec` set
     // to the chosen page and `exists` telling whether it was there.
     ResultCode ChooseHtmlFile(CFileSp& spec, bool& exists, const char* defaultName,
                               const char* defaultExtension, const SaveFilter& filter,
@@ -66,9 +66,9 @@ public:
     static bool RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent event,
                                   const std::string& chosenPath);
 
-    // The documents (realpix_documents.cpp).
-    // Writes the text and `count` carriage returns; 24 after "Unable to
-    // write to the file. Aborting." when any write fails or comes up short.
+    // The documents (realpix_documents.cpp). Writes the text and `count`
+    // carriage returns; resCancelled after "Unable to write to the file.
+    // Aborting." when any write fails or comes up short.
     ResultCode WriteLine(CFile& file, int32_t count, const char* text);
     ResultCode WriteTimeline(const CFileSpArray* imageList);
     ResultCode WritePage();
@@ -105,8 +105,8 @@ private:
     // ends the export.
     void ReportFailure(const char* text);
     // Creates the file (creator code, type "TEXT"), opens it and writes the
-    // lines; "Unable to create the <kind> file. " or "Unable to open the
-    // <kind> file. " and 24 when that fails, else the close's result.
+    // lines; "Unable to create the <kind> file. " or "Unable to open the <kind>
+    // file. " and resCancelled when that fails, else the close's result.
     ResultCode WriteDocument(const CFileSp& spec, const char* creator, const char* fileKind,
                              const RealPixLines& lines);
 

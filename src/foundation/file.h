@@ -13,7 +13,7 @@ constexpr int32_t kOpenWrite = 2;            // write; the file is truncated on 
 constexpr int32_t kOpenReadWrite = 3;        // read and write
 constexpr int32_t kOpenReadWriteShared = 4;  // read and write
 // Any other value opens the file for neither reading nor writing: it can be
-// sized and closed, reads and writes fail with 10.
+// sized and closed, reads and writes fail with resInvalid.
 
 // Origins of SetPosition.
 constexpr int32_t kFromStart = 0;
@@ -29,9 +29,9 @@ constexpr int32_t kFromEnd = 2;
 // On this platform:
 // - Create is exclusive and never follows a link; the file is left closed.
 // - Open never creates. Every open that grants write access refuses a link
-//   as the last path component (-120), and kOpenWrite truncates the file, so
+//   as the last path component (resBadPath), and kOpenWrite truncates the file, so
 //   after Open(kOpenWrite) + Write the file holds exactly the new bytes.
-// - Only regular files open; anything else (folder, device, pipe) gives -54.
+// - Only regular files open; anything else (folder, device, pipe) gives resNoPermission.
 class CFile : public CBaseObject {
 public:
     explicit CFile(const CFileSp& fileSpec);
@@ -41,21 +41,23 @@ public:
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
-    // Creates a new empty file and leaves it closed; 17 when something of
-    // that name exists. The four-character codes are carried and ignored.
+    // Creates a new empty file and leaves it closed; resFileExists when
+    // something of that name exists. The four-character codes are carried and
+    // ignored.
     ResultCode Create(const char* creator, const char* type);
     ResultCode Delete();
     ResultCode Open(int32_t mode);
     // Flushes (unless the mode cannot write), closes; always ends closed.
     virtual ResultCode Close();                                              // slot 1
-    // Writes buffered data to the disk; 0 without touching a read-only file.
+    // Writes buffered data to the disk; resOK without touching a read-only
+    // file.
     ResultCode Flush();
     virtual ResultCode GetSize(uint32_t& size);                               // slot 2
     // Moves the position to `length` and makes that the end of the file.
     virtual ResultCode SetSize(uint32_t length);                              // slot 3
     virtual ResultCode GetPosition(uint32_t& position);                       // slot 4
-    // origin: kFromStart, kFromCurrent or kFromEnd; others give 16, as does
-    // a target before the start.
+    // origin: kFromStart, kFromCurrent or kFromEnd; others give
+    // resBadParameter, as does a target before the start.
     virtual ResultCode SetPosition(int32_t origin, int32_t offset);           // slot 5
     // Read into block.data; count is clamped to block.size.
     virtual ResultCode ReadBlock(uint32_t& count, CMemBlock& block, bool reportEof);  // slot 6
@@ -69,14 +71,15 @@ public:
     virtual ResultCode Write(uint32_t& count, const void* buffer);            // slot 10
     virtual ResultCode WriteStorage(uint32_t& count, const CMemBlock& block); // slot 11
 
-    // Opens for reading and closes again; the result of the open. Anything
-    // but -43 means the file exists.
+    // Opens for reading and closes again; the result of the open. Anything but
+    // resFileNotFound means the file exists.
     ResultCode CanOpen();
-    // 7 when the folder exists.
+    // resAlreadyExists when the folder exists.
     ResultCode CreateFolder();
     ResultCode DeleteFolder();
-    // 0 when the folder exists; -43 when it did not (it was created, and is
-    // removed again unless keep is true); other failures as they come.
+    // resOK when the folder exists; resFileNotFound when it did not (it was
+    // created, and is removed again unless keep is true); other failures as
+    // they come.
     ResultCode ProbeFolder(bool keep);
     // Gives the file the name of `target` in one step, replacing whatever
     // was there (a link there is replaced, not followed); spec then names

@@ -1,9 +1,9 @@
 #pragma once
 
 // The system calls under CFile, one set per system (file_calls.cpp and
-// file_calls_win32.cpp); CFile keeps the modes, the open state and the
-// 32-bit limits. Each call returns 0 or the result code its failure maps to
-// on that system, never 0 for a failure. Descriptors are the C runtime's.
+// file_calls_win32.cpp); CFile keeps the modes, the open state and the 32-bit
+// limits. Each call returns resOK or the result code its failure maps to on
+// that system, never resOK for a failure. Descriptors are the C runtime's.
 
 #include <cstdint>
 
@@ -20,13 +20,13 @@ inline bool ModeCanWrite(int32_t mode) {
     return mode == kOpenWrite || mode == kOpenReadWrite || mode == kOpenReadWriteShared;
 }
 
-// A new empty file, made exclusively (an existing name, a link included,
-// gives 17) and closed again.
+// A new empty file, made exclusively (an existing name, a link included, gives
+// resFileExists) and closed again.
 ResultCode CreateNew(const char* path);
 ResultCode Remove(const char* path);
-// Opens an existing regular file for `mode`: kOpenWrite truncates, modes
-// that can write refuse a link as the last component (-120), anything but a
-// regular file gives -54.
+// Opens an existing regular file for `mode`: kOpenWrite truncates, modes that
+// can write refuse a link as the last component (resBadPath), anything but a
+// regular file gives resNoPermission.
 ResultCode OpenExisting(const char* path, int32_t mode, int& fd);
 ResultCode CloseFile(int fd);
 // Writes what the system holds of the file to the disk.
@@ -40,7 +40,7 @@ ResultCode Truncate(int fd, int64_t length);
 // a read at the end of the file).
 ResultCode ReadSome(int fd, void* buffer, uint32_t count, uint32_t& done);
 ResultCode WriteSome(int fd, const void* buffer, uint32_t count, uint32_t& done);
-// Folder results: an existing folder gives 7.
+// Folder results: an existing folder gives resAlreadyExists.
 ResultCode MakeFolder(const char* path);
 ResultCode RemoveFolder(const char* path);
 // `from` takes the name `to` in one step, replacing whatever is there (a

@@ -21,12 +21,11 @@ public:
     CFileSp();
 
     // Makes `path` the full path of `name` (null counts as ""), resolved
-    // against the current working directory without touching the disk:
-    // "." and ".." are folded lexically and links are not followed. An empty
-    // name gives the working directory itself.
-    // 19 for a name of 259 or more characters (nothing changes), 16 when the
-    // working directory is unavailable or the result does not fit.
-    // Does not write `status`.
+    // against the current working directory without touching the disk: "." and
+    // ".." are folded lexically and links are not followed. An empty name gives
+    // the working directory itself. resTooMany for a name of 259 or more
+    // characters (nothing changes), resBadParameter when the working directory
+    // is unavailable or the result does not fit. Does not write `status`.
     ResultCode Set(const char* name, int16_t volume = 0, int32_t directory = 0);
 
     // The file-name part of `path` without its extension. Truncated to

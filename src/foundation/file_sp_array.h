@@ -13,8 +13,8 @@ public:
     CFileSpArray(uint32_t capacity, uint32_t growStep, float growFactor);
     ~CFileSpArray() override;
 
-    // Copies the record's data into a new last slot: 0, or 9 when the list
-    // cannot grow (the list is then unchanged).
+    // Copies the record's data into a new last slot: resOK, or resNoMemory when
+    // the list cannot grow (the list is then unchanged).
     ResultCode Append(const CFileSp& fileSp);
 
     // index must be below Count().
@@ -31,8 +31,8 @@ public:
     CExtensionArray(uint32_t capacity = 4, uint32_t growStep = 4, float growFactor = 1.0f);
     ~CExtensionArray() override = default;
 
-    // Takes the first four characters of `extension` (padded with 0 bytes
-    // when shorter), ASCII upper case. 0, or 9 when it cannot grow.
+    // Takes the first four characters of `extension` (padded with 0 bytes when
+    // shorter), ASCII upper case. resOK, or resNoMemory when it cannot grow.
     ResultCode Append(const char* extension);
     // True when the four bytes at `code` equal one of the entries.
     bool Contains(const char code[4]) const;

@@ -33,12 +33,12 @@ public:
     CGetPutFile(const CGetPutFile&) = delete;
     CGetPutFile& operator=(const CGetPutFile&) = delete;
 
-    // 0 with cancelled true when the user cancelled (spec unchanged); 0 with
-    // spec naming the choice and exists telling whether that file was there;
-    // otherwise the mapped failure of the dialog, cancelled false.
+    // resOK with cancelled true when the user cancelled (spec unchanged); resOK
+    // with spec naming the choice and exists telling whether that file was
+    // there; otherwise the mapped failure of the dialog, cancelled false.
     ResultCode PutFile(CFileSp& spec, bool& cancelled, bool& exists, const char* defaultExtension,
                        const SaveFilter& filter, plat::Window owner);
-    // The work under PutFile: 24 on cancel.
+    // The work under PutFile: resCancelled on cancel.
     ResultCode RunSaveDialog(CFileSp& spec, bool& exists, const char* defaultName,
                              const char* defaultExtension, const SaveFilter& filter,
                              plat::Window owner);
@@ -61,8 +61,8 @@ std::string InitialPutFolder(const CFileSp& spec, const char* lastFolder);
 
 // Runs a filled-in save dialog: makes its initial folder current, shows it,
 // records the folder it left current in `lastFolder` (260 characters), tests
-// whether the chosen file exists and sets `spec` to it. 24 on cancel, the
-// mapped extended error on failure, Set's result when the chosen name is
+// whether the chosen file exists and sets `spec` to it. resCancelled on cancel,
+// the mapped extended error on failure, Set's result when the chosen name is
 // too long for a file spec (spec unchanged then), else 0.
 ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileSp& spec,
                         bool& exists);

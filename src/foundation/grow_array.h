@@ -27,8 +27,8 @@ public:
     uint32_t elementSize = 0;
 
 protected:
-    // Makes room for one more element and counts it; returns its slot, or
-    // null (9) when the block cannot grow. Contents move bytewise.
+    // Makes room for one more element and counts it; returns its slot, or null
+    // (resNoMemory) when the block cannot grow. Contents move bytewise.
     ResultCode AppendSlot(uint8_t** slot);
     uint8_t* SlotAt(uint32_t index) const { return data + static_cast<uint64_t>(index) * elementSize; }
 };

@@ -9,10 +9,10 @@
 // lives. A lock dies with its process, so a folder nobody holds belongs to a
 // run that has ended, however it ended, and may go.
 
-// This run's folder (no trailing "/"), made and locked on first use. It
-// comes into being under a staging name and takes its "run-" name only once
-// locked, so no other run ever sees it unheld. The private folder's refusals
-// (-54, -120) and creation failures are returned.
+// This run's folder (no trailing "/"), made and locked on first use. It comes
+// into being under a staging name and takes its "run-" name only once locked,
+// so no other run ever sees it unheld. The private folder's refusals
+// (resNoPermission, resBadPath) and creation failures are returned.
 ResultCode RunTempFolder(char* out, size_t capacity);
 
 // Removes this run's folder with everything left in it and lets go of its

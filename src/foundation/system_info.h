@@ -5,8 +5,8 @@
 
 using DrawDibHandle = void*;
 
-// Bits per pixel of the screen: taken from the installed backend on first
-// use and kept for the run; 24 while no backend is installed.
+// Bits per pixel of the screen: taken from the installed backend on first use
+// and kept for the run; resCancelled while no backend is installed.
 int GetScreenDepth();
 // Always null here.
 DrawDibHandle GetDrawDib();

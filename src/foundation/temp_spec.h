@@ -5,26 +5,25 @@
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
 
-// Makes spec.path name a file that did not exist a moment ago in this run's
-// own temporary folder (RunTempFolder, inside the private one): "axi" + four
-// upper-case hex digits of a process-wide counter counting down from 0xFFFF
-// + ".TMP". Each candidate is
-// tested by an exclusive create (then deleted); existing names, links
-// included, are skipped. spec.status, volume and directory are left as they
-// were. Any failure other than an existing name is returned; 17 when every
-// one of the 65536 names is taken.
+// Makes spec.path name a file that did not exist a moment ago in this run's own
+// temporary folder (RunTempFolder, inside the private one): "axi" + four
+// upper-case hex digits of a process-wide counter counting down from 0xFFFF +
+// ".TMP". Each candidate is tested by an exclusive create (then deleted);
+// existing names, links included, are skipped. spec.status, volume and
+// directory are left as they were. Any failure other than an existing name is
+// returned; resFileExists when every one of the 65536 names is taken.
 ResultCode MakeTempSpec(CFileSp& spec);
 
 // The length of a temporary name with the "/" before it.
 constexpr size_t kTempNameLength = sizeof("/axiFFFF.TMP") - 1;
 
-// The private temporary folder (private_temp_folder.cpp per system). On
-// Linux "$TMPDIR/glimmerly-<uid>" ("/tmp" when TMPDIR is unset, empty or
-// relative), created with mode 0700 when missing, refused with -54 when it
-// is a link, not a folder, not owned by the effective user or open to group
-// or others. On Windows "glimmerly" in the system's temporary folder,
-// refused with -54 when it is a link, a junction or not a folder. -120 when
-// the name does not fit `capacity` (with room for a temporary name after
+// The private temporary folder (private_temp_folder.cpp per system). On Linux
+// "$TMPDIR/glimmerly-<uid>" ("/tmp" when TMPDIR is unset, empty or relative),
+// created with mode 0700 when missing, refused with resNoPermission when it is
+// a link, not a folder, not owned by the effective user or open to group or
+// others. On Windows "glimmerly" in the system's temporary folder, refused with
+// resNoPermission when it is a link, a junction or not a folder. resBadPath
+// when the name does not fit `capacity` (with room for a temporary name after
 // it). No trailing "/".
 ResultCode PrivateTempFolder(char* out, size_t capacity);
 

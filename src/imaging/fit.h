@@ -29,8 +29,8 @@ ImRect FittedRect(const ImRect& area, int32_t sourceWidth, int32_t sourceHeight)
 
 // Fits the source's bounds into the destination's bounds, centred, scaled by
 // Resample(mode); the destination's bounds are left at the fitted rectangle.
-// Images of equal extents are copied at their origins instead. 0, or 9 when
-// the resample fails.
+// Images of equal extents are copied at their origins instead. resOK, or
+// resNoMemory when the resample fails.
 ResultCode FitAndCopy(CImage& destination, const CImage& source, bool fillBorders,
                       CImVector colour, int32_t mode);
 

@@ -22,12 +22,12 @@ public:
     COffscreen(const COffscreen&) = delete;
     COffscreen& operator=(const COffscreen&) = delete;
 
-    // 0, or 9 when memory or the bitmap cannot be had (or bitCount is not
-    // 32, the only depth buffers come in here).
+    // resOK, or resNoMemory when memory or the bitmap cannot be had (or
+    // bitCount is not 32, the only depth buffers come in here).
     ResultCode Create(int32_t width, int32_t height, uint32_t bitCount);
     // Scales the whole buffer into the image's bounds, shape kept, centred,
-    // bilinear; the image's bounds stay at the fitted rectangle. 9 for an
-    // unusable image or a fitted rectangle of 2 pixels or fewer a side.
+    // bilinear; the image's bounds stay at the fitted rectangle. resNoMemory
+    // for an unusable image or a fitted rectangle of 2 pixels or fewer a side.
     ResultCode FitInto(CImage& image, bool fillBorders, CImVector colour);
     // Copies the buffer unscaled with its top-left at `position` in the
     // shared space, clipped to the image's global bounds.

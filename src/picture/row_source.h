@@ -15,7 +15,7 @@ class CRowSource : public CBaseObject {
 public:
     ~CRowSource() override = default;
 
-    // 0, or the reader's code for a header it refuses.
+    // resOK, or the reader's code for a header it refuses.
     virtual ResultCode ReadHeader() = 0;
     virtual int32_t Width() const = 0;
     virtual int32_t Height() const = 0;

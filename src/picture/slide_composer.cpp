@@ -96,8 +96,8 @@ ResultCode CSlideComposer::Start(CRowSource& rows, CImage& target) {
     if (!target.valid) {
         return resBadState;
     }
-    // A reader's 9 (no memory, or more than the file could fill) stays 9;
-    // any other refusal is a picture that cannot be decoded.
+    // A reader's resNoMemory (no memory, or more than the file could fill)
+    // stays so; any other refusal is a picture that cannot be decoded.
     const ResultCode header = rows.ReadHeader();
     if (header != resOK) {
         return header == resNoMemory ? resNoMemory : resBadImage;

@@ -42,10 +42,11 @@ public:
     // Whether width x height pixels may be decoded at all.
     static bool SizeAcceptable(int32_t width, int32_t height);
 
-    // 0 composed (target's bounds back at its extent); 2 the header is
-    // unreadable and 9 the picture is too large or memory ran out, target
-    // untouched in both; 15 not a file composed here or an unusable target;
-    // 24 stopped by `cancel` (target partly written).
+    // resOK composed (target's bounds back at its extent); resBadImage the
+    // header is unreadable and resNoMemory the picture is too large or memory
+    // ran out, target untouched in both; resBadState not a file composed here
+    // or an unusable target; resCancelled stopped by `cancel` (target partly
+    // written).
     ResultCode Compose(CImage& target, const CFileSp& file, bool fit);
     // The same from the whole decoded picture.
     ResultCode ComposeWhole(CImage& target, const CFileSp& file, bool fit);
@@ -54,13 +55,14 @@ public:
     ResultCode ComposeWhole(CImage& target, CRowSource& rows, bool fit);
 
     // The whole of `target` from a source whose header is read, as
-    // target.Resample(the picture decoded whole, 1) makes it; streamed
-    // through the box average where that applies. 0; 9 when memory runs
-    // out; 2 when the source stopped before its last row; 24 cancelled.
+    // target.Resample(the picture decoded whole, 1) makes it; streamed through
+    // the box average where that applies. resOK; resNoMemory when memory runs
+    // out; resBadImage when the source stopped before its last row;
+    // resCancelled when cancelled.
     ResultCode Scale(CImage& target, CRowSource& rows);
 
-    // Set from another thread to stop a running Compose early (24). Cleared
-    // by the owner.
+    // Set from another thread to stop a running Compose early (resCancelled).
+    // Cleared by the owner.
     std::atomic<bool> cancel{false};
     // When set, a fitted reduction publishes the target's rows as each
     // becomes final, so that another thread may write them out meanwhile;

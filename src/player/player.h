@@ -42,11 +42,12 @@ public:
     CPlayer& operator=(const CPlayer&) = delete;
 
     // Builds the list, the slide timer and the settings, creates the image
-    // window with its 200 ms timer and composes the first image. 0 on
-    // success (also when the image window cannot be created: that is
-    // reported in a message box), 9 when an object or its storage cannot be
-    // made or the first image cannot be shown, 24 when there is nothing to
-    // show, or the list builders' own codes (6, 9); 15 when called again.
+    // window with its 200 ms timer and composes the first image. resOK on
+    // success (also when the image window cannot be created: that is reported
+    // in a message box), resNoMemory when an object or its storage cannot be
+    // made or the first image cannot be shown, resCancelled when there is
+    // nothing to show, or the list builders' own codes (resNotFound,
+    // resNoMemory); resBadState when called again.
     ResultCode Start(plat::Window mainWindow);
 
     // The Play command: menu bar away, showing on, one image on.
@@ -64,15 +65,16 @@ public:
     // show when it has come back to image 0 after a pass.
     void ShowSlide();
     // Decodes the file and composes it into `target` (fitted or centred on
-    // black). 0 composed (also after the "Unable to load the image" box),
-    // 1 the importer could not draw it, 2 unreadable header or bounds,
-    // 9 no memory for the decoded picture, or the importer buffer's code.
+    // black). resOK composed (also after the "Unable to load the image" box),
+    // resFailed the importer could not draw it, resBadImage unreadable header
+    // or bounds, resNoMemory no memory for the decoded picture, or the importer
+    // buffer's code.
     ResultCode ShowImage(CImage* target, const CFileSp& fileSp);
     // Puts slide `index` of the list into the screen image: the prepared
     // picture when it is the one (the screen image is then the spare it was
-    // composed in), else ShowImage. The one step every slide goes through,
-    // the first included; whatever is drawn over a composed slide belongs
-    // right after it. 0, or ShowImage's codes (the screen image keeps the
+    // composed in), else ShowImage. The one step every slide goes through, the
+    // first included; whatever is drawn over a composed slide belongs right
+    // after it. resOK, or ShowImage's codes (the screen image keeps the
     // previous picture on any other).
     ResultCode ComposeSlide(int32_t index);
     // Has the slide after shownIndex composed ahead, when it is one the

@@ -37,10 +37,10 @@ public:
     // Starts composing `file` for slide `index`; whatever was prepared or
     // under way is dropped first.
     void Prepare(int32_t index, const CFileSp& file, bool fit);
-    // For the slide about to be shown. False when nothing matching was
-    // prepared (what was is dropped). True when it was: waits for the work
-    // to end, sets `result` to its code, and when that is 0 swaps the spare
-    // image with `screen`.
+    // For the slide about to be shown. False when nothing matching was prepared
+    // (what was is dropped). True when it was: waits for the work to end, sets
+    // `result` to its code, and when that is resOK swaps the spare image with
+    // `screen`.
     bool Take(int32_t index, const CFileSp& file, bool fit, CImage*& screen, ResultCode* result);
     // Drops what is prepared or under way (waits for the worker to stop).
     void Drop();

@@ -53,16 +53,17 @@ class CPrefs : public CBaseObject, public PrefsFileImage {
 public:
     CPrefs();
 
-    // Reads the first 148 bytes of prefs.dat beside the program into
-    // `scratch`; the record is not changed. 1 when the program's folder
-    // cannot be named, the open's result (-43 when missing), -36 when the
-    // file is shorter than 148 bytes. Changes the working directory to the
+    // Reads the first 148 bytes of prefs.dat beside the program into `scratch`;
+    // the record is not changed. resFailed when the program's folder cannot be
+    // named, the open's result (resFileNotFound when missing), resIOError when
+    // the file is shorter than 148 bytes. Changes the working directory to the
     // program's folder.
     ResultCode ReadFromFile(uint8_t (&scratch)[kPrefsFileSize]);
     // Replaces prefs.dat with exactly the record's 148-byte image, written
-    // first to prefs.dat.new beside it and renamed over it once complete, so
-    // a failure keeps the old file (and leaves no prefs.dat.new). 1 when the
-    // program's folder cannot be named, else the first failing step's result.
+    // first to prefs.dat.new beside it and renamed over it once complete, so a
+    // failure keeps the old file (and leaves no prefs.dat.new). resFailed when
+    // the program's folder cannot be named, else the first failing step's
+    // result.
     ResultCode WriteToFile();
 
     // Copies a whole file image into the record, reserved bytes included.

@@ -22,17 +22,17 @@ constexpr uint32_t kBmpReadChunkBytes = 4u * 1024u * 1024u;
 // Choices where the format leaves room:
 // - OS/2 bitmap arrays: the first image is taken (its file header follows the
 //   first array header). The chain is still walked: one that loops or holds
-//   more than kBmpMaxArrayHeaders headers is refused with 2; a next-header
+//   more than kBmpMaxArrayHeaders headers is refused with resBadImage; a next-header
 //   position at or past the end of the file ends it.
 // - A colours-used count above 256 reads 256 entries; entries the file does
 //   not supply are black.
 // - A file holding less than half of the pixel data its header claims is
-//   refused with -36 (checked when rows are wanted, before any buffer is
+//   refused with resIOError (checked when rows are wanted, before any buffer is
 //   made; a pixel claims at least one bit, whatever the bit count). Rows missing from a shorter file, or only partly present, are
 //   delivered black (all four bytes 0).
 // - A bit count other than 1, 4, 8, 16, 24 or 32 is accepted, and its rows
 //   are counted as delivered but left as they were.
-// - ReadRows needs a destination and a stride of at least width x 4 (15).
+// - ReadRows needs a destination and a stride of at least width x 4 (resBadState).
 class CBmpReader : public CFile {
 public:
     // True when the upper-cased extension is exactly ".BMP".
@@ -48,16 +48,16 @@ public:
 
     // Checks the headers and sets width, height, bitCount and dataOffset;
     // unless headerOnly, also makes the buffers and reads the palette.
-    // 15 not open or called twice, 2 not a bitmap this reader takes,
-    // 9 no memory, -36 palette short or pixel data far too short, or the
-    // code of a failed header read.
+    // resBadState not open or called twice, resBadImage not a bitmap this
+    // reader takes, resNoMemory no memory, resIOError palette short or pixel
+    // data far too short, or the code of a failed header read.
     virtual ResultCode ReadHeader(bool headerOnly);                     // slot 12
     // Moves past count rows without converting them.
     virtual ResultCode SkipRows(int32_t count);                         // slot 13
-    // Converts the next band into the caller's rows: destination is the
-    // image row with index rowsDone, stride the bytes between rows, and there
-    // is room for the band's rows of width x 4 bytes. 0 and nothing done
-    // once every row is delivered; -36 when a file read fails.
+    // Converts the next band into the caller's rows: destination is the image
+    // row with index rowsDone, stride the bytes between rows, and there is room
+    // for the band's rows of width x 4 bytes. resOK and nothing done once every
+    // row is delivered; resIOError when a file read fails.
     virtual ResultCode ReadRows(uint8_t* destination, int32_t stride);  // slot 14
 
     bool isReady = false;

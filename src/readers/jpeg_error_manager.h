@@ -23,6 +23,6 @@ struct CJpegErrorManager {
 // what goes into the (de)compressor's `err` before it is created.
 jpeg_error_mgr* InstallJpegErrorManager(CJpegErrorManager* errorManager);
 
-// True when the last fatal error was the library running out of memory,
-// so that callers can report 9 rather than a bad image.
+// True when the last fatal error was the library running out of memory, so that
+// callers can report resNoMemory rather than a bad image.
 bool IsJpegMemoryError(const CJpegErrorManager* errorManager);
