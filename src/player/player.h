@@ -105,6 +105,11 @@ public:
     // The list names temporary files the player wrote (embedded pictures);
     // they go when the player does.
     bool tempFilesListed = false;
+
+private:
+    // Tests reach the parts below through it (tests/support/player_access.h).
+    friend class CPlayerTestAccess;
+
     // Composes JPEG and BMP slides on this thread; keeps its buffers.
     CSlideComposer composer;
     // The next slide, composed ahead on a worker thread (null when off or
@@ -112,7 +117,6 @@ public:
     CSlidePrefetcher* prefetcher = nullptr;
     CSlidePrefetcher::Mode prefetchMode = CSlidePrefetcher::Mode::kThread;
 
-private:
     void RevealRows();
     void PlaceImageWindow();
     // Deletes the temporary files of the list and this run's temporary folder.

@@ -10,6 +10,7 @@
 #include "picture/slide_composer.h"
 #include "player/player.h"
 #include "player/slide_prefetcher.h"
+#include "support/player_access.h"
 #include "support/jpeg_fixture.h"
 #include "support/player_show.h"
 
@@ -55,8 +56,8 @@ protected:
         return Bytes(screen);
     }
     void WaitForTheWorker() {
-        ASSERT_NE(player().prefetcher, nullptr);
-        player().prefetcher->WaitIdle();
+        ASSERT_NE(CPlayerTestAccess::Prefetcher(player()), nullptr);
+        CPlayerTestAccess::Prefetcher(player())->WaitIdle();
     }
     bool WaitCursorShown() const {
         for (plat::CursorKind kind : show_->desk().CursorChanges()) {
@@ -149,7 +150,7 @@ TEST_F(SlidePrefetchTest, EveryModeShowsTheSameSlides) {
         show_ = std::make_unique<ShowHarness>();
         AddPictures(4);
         Start(modes[m]);
-        EXPECT_EQ(player().prefetcher == nullptr, modes[m] == Mode::kOff);
+        EXPECT_EQ(CPlayerTestAccess::Prefetcher(player()) == nullptr, modes[m] == Mode::kOff);
         player().prefs.upScaleSmall = 1;  // prepared after this, from the next slide on
         for (int slide = 1; slide < 4; ++slide) {
             show_->desk().Advance(5000);

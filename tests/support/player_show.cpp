@@ -6,6 +6,7 @@
 #include "platform/virtual/virtual_desktop.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
+#include "support/player_access.h"
 #include "support/test_system.h"
 
 namespace testing_support {
@@ -184,7 +185,7 @@ bool ShowHarness::WritePrefs(float secondsPerImage, float fadeSeconds, bool reme
 
 ResultCode ShowHarness::Start(CSlidePrefetcher::Mode prefetch) {
     player_ = std::make_unique<CPlayer>();
-    player_->prefetchMode = prefetch;
+    CPlayerTestAccess::SetPrefetchMode(*player_, prefetch);
     return player_->Start(main_);
 }
 
