@@ -13,22 +13,6 @@ constexpr uint32_t kBoxNumerator = 16843009u;
 // 16-bit lanes hold sums of up to 257 bytes (257 x 255 = 65535).
 constexpr uint64_t kMaxLanePixels = 257;
 
-// The four bytes of a pixel spread into 16-bit lanes of one word (blue, red,
-// green, fourth), so a block sums with one add per pixel.
-inline uint64_t Spread(CImVector p) {
-    return static_cast<uint64_t>(p & 0x00FF00FFu) |
-           (static_cast<uint64_t>(p & 0xFF00FF00u) << 24);
-}
-
-inline CImVector AverageSpread(uint64_t sums, uint32_t scale) {
-    const uint32_t blue = static_cast<uint32_t>(sums & 0xFFFFu);
-    const uint32_t red = static_cast<uint32_t>((sums >> 16) & 0xFFFFu);
-    const uint32_t green = static_cast<uint32_t>((sums >> 32) & 0xFFFFu);
-    const uint32_t fourth = static_cast<uint32_t>(sums >> 48);
-    return ((blue * scale) >> 24) | (((green * scale) >> 24) << 8) |
-           (((red * scale) >> 24) << 16) | (((fourth * scale) >> 24) << 24);
-}
-
 }  // namespace
 
 CBoxReducer::~CBoxReducer() {
@@ -115,12 +99,11 @@ void CBoxReducer::ReduceDirect(const uint8_t* bandTop, intptr_t stride, CImVecto
         const uint8_t* row = bandTop + static_cast<intptr_t>(xAcc >> 16) * 4;
         uint64_t sums = 0;
         for (int32_t k = 0; k < fy; ++k, row += stride) {
-            const CImVector* p = reinterpret_cast<const CImVector*>(row);
             for (int32_t l = 0; l < fx; ++l) {
-                sums += Spread(p[l]);
+                sums += PixelLanes(row + static_cast<intptr_t>(l) * 4);
             }
         }
-        d[j] = AverageSpread(sums, scale);
+        d[j] = AverageLanes(sums, scale);
     }
 }
 

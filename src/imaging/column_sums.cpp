@@ -7,21 +7,6 @@
 
 namespace {
 
-// One pixel in lanes.
-inline uint64_t Lanes(const uint8_t* pixel) {
-    const uint64_t v = *reinterpret_cast<const CImVector*>(pixel);
-    return (v & 0xFFu) | ((v & 0xFF00u) << 8) | ((v & 0xFF0000u) << 16) | ((v & 0xFF000000u) << 24);
-}
-
-inline CImVector AverageLanes(uint64_t sums, uint32_t scale) {
-    const uint32_t blue = static_cast<uint32_t>(sums & 0xFFFFu);
-    const uint32_t green = static_cast<uint32_t>((sums >> 16) & 0xFFFFu);
-    const uint32_t red = static_cast<uint32_t>((sums >> 32) & 0xFFFFu);
-    const uint32_t fourth = static_cast<uint32_t>(sums >> 48);
-    return ((blue * scale) >> 24) | (((green * scale) >> 24) << 8) |
-           (((red * scale) >> 24) << 16) | (((fourth * scale) >> 24) << 24);
-}
-
 #if defined(__SSE2__)
 // Four pixels at a time, for machines without AVX2.
 void SumColumnsDownSse2(const uint8_t* top, intptr_t stride, int32_t rows, int32_t columns, uint64_t* sums) {
@@ -113,7 +98,7 @@ void SumColumnsDownPlain(const uint8_t* top, intptr_t stride, int32_t rows, int3
         uint64_t sum = 0;
         const uint8_t* p = top + static_cast<intptr_t>(x) * 4;
         for (int32_t k = 0; k < rows; ++k, p += stride) {
-            sum += Lanes(p);
+            sum += PixelLanes(p);
         }
         sums[x] = sum;
     }
@@ -121,7 +106,7 @@ void SumColumnsDownPlain(const uint8_t* top, intptr_t stride, int32_t rows, int3
 
 void AddColumnRowPlain(const uint8_t* row, int32_t columns, bool first, uint64_t* sums) {
     for (int32_t x = 0; x < columns; ++x) {
-        const uint64_t lanes = Lanes(row + static_cast<intptr_t>(x) * 4);
+        const uint64_t lanes = PixelLanes(row + static_cast<intptr_t>(x) * 4);
         sums[x] = first ? lanes : sums[x] + lanes;
     }
 }

@@ -14,6 +14,22 @@
 void SumColumnsDown(const uint8_t* top, intptr_t stride, int32_t rows, int32_t columns, uint64_t* sums);
 void SumColumnsDownPlain(const uint8_t* top, intptr_t stride, int32_t rows, int32_t columns, uint64_t* sums);
 
+// One pixel (bytes blue, green, red, fourth) in lanes.
+inline uint64_t PixelLanes(const uint8_t* pixel) {
+    const uint64_t v = *reinterpret_cast<const CImVector*>(pixel);
+    return (v & 0xFFu) | ((v & 0xFF00u) << 8) | ((v & 0xFF0000u) << 16) | ((v & 0xFF000000u) << 24);
+}
+
+// A block's sums as a pixel: each lane times `scale`, shifted down by 24.
+inline CImVector AverageLanes(uint64_t sums, uint32_t scale) {
+    const uint32_t blue = static_cast<uint32_t>(sums & 0xFFFFu);
+    const uint32_t green = static_cast<uint32_t>((sums >> 16) & 0xFFFFu);
+    const uint32_t red = static_cast<uint32_t>((sums >> 32) & 0xFFFFu);
+    const uint32_t fourth = static_cast<uint32_t>(sums >> 48);
+    return ((blue * scale) >> 24) | (((green * scale) >> 24) << 8) | (((red * scale) >> 24) << 16) |
+           (((fourth * scale) >> 24) << 24);
+}
+
 // One row added into the sums, or with `first` put in their place.
 void AddColumnRow(const uint8_t* row, int32_t columns, bool first, uint64_t* sums);
 void AddColumnRowPlain(const uint8_t* row, int32_t columns, bool first, uint64_t* sums);
