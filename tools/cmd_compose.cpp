@@ -2,6 +2,7 @@
 // image exactly as the player composes a slide (centred at its own size, or
 // fitted with --fit), written as PNG or binary PPM by OUTPUT's extension.
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -76,27 +77,36 @@ ResultCode WriteBytes(CFile& file, const void* bytes, size_t size) {
     return result != resOK ? result : (count == size ? resOK : resFailed);
 }
 
-// Binary PPM, a row at a time.
-ResultCode WritePpm(CFile& file, const CImage& image) {
+// Binary PPM, in runs of rows; with `ready`, each row once it is published.
+ResultCode WritePpm(CFile& file, const CImage& image, CRowsReady* ready) {
+    constexpr int32_t kRowsPerWrite = 32;
     const std::string header = "P6\n" + std::to_string(image.width) + " " +
                                std::to_string(image.height) + "\n255\n";
     ResultCode result = WriteBytes(file, header.data(), header.size());
-    std::vector<uint8_t> rgb(static_cast<size_t>(image.width) * 3);
-    for (int32_t y = 0; result == resOK && y < image.height; ++y) {
-        const uint8_t* row = image.data + static_cast<size_t>(y) * image.rowBytes;
-        for (int32_t x = 0; x < image.width; ++x) {
-            rgb[x * 3 + 0] = row[x * 4 + 2];
-            rgb[x * 3 + 1] = row[x * 4 + 1];
-            rgb[x * 3 + 2] = row[x * 4 + 0];
+    const size_t rowBytes = static_cast<size_t>(image.width) * 3;
+    std::vector<uint8_t> rgb(rowBytes * kRowsPerWrite);
+    for (int32_t top = 0; result == resOK && top < image.height; top += kRowsPerWrite) {
+        const int32_t rows = std::min(kRowsPerWrite, image.height - top);
+        for (int32_t r = 0; r < rows; ++r) {
+            if (ready != nullptr && !ready->WaitFor(top + r + 1)) {
+                return resCancelled;
+            }
+            const uint8_t* row = image.data + static_cast<size_t>(top + r) * image.rowBytes;
+            uint8_t* out = rgb.data() + static_cast<size_t>(r) * rowBytes;
+            for (int32_t x = 0; x < image.width; ++x) {
+                out[x * 3 + 0] = row[x * 4 + 2];
+                out[x * 3 + 1] = row[x * 4 + 1];
+                out[x * 3 + 2] = row[x * 4 + 0];
+            }
         }
-        result = WriteBytes(file, rgb.data(), rgb.size());
+        result = WriteBytes(file, rgb.data(), rowBytes * static_cast<size_t>(rows));
     }
     return result;
 }
 
-// The screen image into OUTPUT, as PNG or PPM; with `ready`, PNG rows are
-// written as they are published there.
-bool WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsReady* ready = nullptr) {
+// The screen image into OUTPUT, as PNG or PPM, each row once it is published
+// in `ready`.
+bool WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsReady* ready) {
     CFileSp spec;
     if (spec.Set(path.c_str()) != resOK) {
         return false;
@@ -104,25 +114,26 @@ bool WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsR
     CFile file(spec);
     ResultCode result = OpenOutput(file);
     if (result == resOK) {
-        result = png ? WritePngImage(file, screen, PngFourthByte::kDropped, ready) : WritePpm(file, screen);
+        result = png ? WritePngImage(file, screen, PngFourthByte::kDropped, ready) : WritePpm(file, screen, ready);
     }
     const ResultCode closed = file.IsOpen() ? file.Close() : resOK;
     return result == resOK && closed == resOK;
 }
 
-// PNG is compressed on a thread of its own while the picture is composed,
-// each row once it is final: the two overlap. OUTPUT is opened only once a
-// first row came, so that a picture that cannot be shown leaves no file.
-class CPngWriterThread {
+// OUTPUT is written on a thread of its own while the picture is composed,
+// each row once it is final: compressing or converting overlaps decoding.
+// The file is opened only once a first row came, so that a picture that
+// cannot be shown leaves no file.
+class CScreenWriterThread {
 public:
-    CPngWriterThread(const std::string& path, const CImage& screen)
-        : worker_([this, &path, &screen] {
+    CScreenWriterThread(const std::string& path, const CImage& screen, bool png)
+        : worker_([this, &path, &screen, png] {
               if (ready_.WaitFor(1)) {
                   started_ = true;
-                  wrote_ = WriteScreen(path, screen, true, &ready_);
+                  wrote_ = WriteScreen(path, screen, png, &ready_);
               }
           }) {}
-    ~CPngWriterThread() { Finish(false); }
+    ~CScreenWriterThread() { Finish(false); }
 
     CRowsReady* Rows() { return &ready_; }
     // With `composed` every row is final; otherwise none comes any more.
@@ -219,24 +230,20 @@ int RunCompose(const std::vector<std::string>& args) {
                      static_cast<int>(resNoMemory));
         return 1;
     }
-    screen.Fill(kImBlack);
-    std::unique_ptr<CPngWriterThread> pngWriter;
-    if (png) {
-        pngWriter = std::make_unique<CPngWriterThread>(output, screen);
-    }
+    // Every way of composing paints the whole screen image, black included.
+    CScreenWriterThread writer(output, screen, png);
     int status = 0;
     ResultCode result = resOK;
     if (CSlideComposer::Handles(input)) {
         // The player's own readers need no platform backend: the same
         // composing as a slide's, without the start of a toolkit.
         CSlideComposer composer;
-        composer.rowsReady = pngWriter != nullptr ? pngWriter->Rows() : nullptr;
+        composer.rowsReady = writer.Rows();
         result = composer.Compose(screen, input, fit);
     } else {
         result = ComposeThroughImporter(screen, input, fit, &status);
     }
-    const bool written = pngWriter != nullptr ? pngWriter->Finish(result == resOK && status == 0)
-                                              : result == resOK && WriteScreen(output, screen, false);
+    const bool written = writer.Finish(result == resOK && status == 0);
     if (status != 0) {
         return status;
     }

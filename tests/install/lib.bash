@@ -3,6 +3,7 @@
 set -euo pipefail
 
 BUILD="${GLIMMERLY_BUILD:?GLIMMERLY_BUILD not set}"
+LIBDIR="${GLIMMERLY_LIBDIR:-lib}"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-install.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
 ICON_SIZES="16 22 24 32 48 64 128 256"
@@ -17,6 +18,7 @@ expected_files() {
     {
         echo bin/glimmerly
         echo bin/glimmerly-tool
+        echo "$LIBDIR/glimmerly/backends/libglimmerly-tool-qt.so"
         echo share/applications/glimmerly.desktop
         echo share/doc/glimmerly/changelog.gz
         echo share/doc/glimmerly/copyright

@@ -2,7 +2,8 @@
 # `cmake --install` into a temporary prefix puts the two programs, the
 # desktop entry, the icon in the theme's sizes, both manual pages and the
 # documents in place; the entry validates, the pages render, the icons have
-# their sizes, and the installed tool finds the installed player.
+# their sizes, and the installed tool finds the installed player and its
+# desktop backend.
 source "$(dirname "$0")/lib.bash"
 
 prefix="$WORK/prefix"
@@ -48,4 +49,9 @@ version=$("$prefix/bin/glimmerly-tool" --version) || fail "the installed tool do
 "$prefix/bin/glimmerly-tool" pack "$WORK/show" "$WORK/red.jpg" || fail "the installed tool cannot pack"
 size=$(stat -c %s "$prefix/bin/glimmerly")
 cmp -s -n "$size" "$WORK/show" "$prefix/bin/glimmerly" || fail "the show is not made of the installed player"
+# A PNG goes through the importer, in the desktop backend the installed tool
+# loads from its own install.
+/usr/bin/convert -size 8x8 xc:#10C020 "$WORK/green.png"
+"$prefix/bin/glimmerly-tool" compose --screen 16x16 "$WORK/green.png" "$WORK/green.ppm" ||
+    fail "the installed tool cannot compose a PNG"
 echo "PASS"
