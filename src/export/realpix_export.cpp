@@ -8,6 +8,7 @@
 #include "foundation/deleter.h"
 #include "foundation/error_alert.h"
 #include "foundation/path_parts.h"
+#include "foundation/result_words.h"
 #include "foundation/web_addresses.h"
 #include "player/busy_cursor.h"
 #include "player/file_sp_array.h"
@@ -109,10 +110,18 @@ bool CRealPixExport::RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent 
     if (probe == resFileNotFound) {
         return true;
     }
-    char text[kFileSpPathCapacity + 96];
-    std::snprintf(text, sizeof text,
-                  "The folder: \"%s\" already exists.  Please choose a different name",
-                  LastComponent(folder).c_str());
+    // Only a probe that found the folder means it exists; any other failure
+    // (no permission, a read-only disk, a bad path) is named as it is.
+    char text[kFileSpPathCapacity + 160];
+    if (probe == resOK) {
+        std::snprintf(text, sizeof text,
+                      "The folder: \"%s\" already exists.  Please choose a different name",
+                      LastComponent(folder).c_str());
+    } else {
+        std::snprintf(text, sizeof text,
+                      "The folder: \"%s\" cannot be created: %s.  Please choose a different place",
+                      LastComponent(folder).c_str(), ResultCodeWords(probe));
+    }
     ShowErrorAlert(text);
     return false;
 }
@@ -135,8 +144,14 @@ ResultCode CRealPixExport::Run(const CFileSpArray* imageList) {
         (void)page.Delete();
     }
     CFile folder(folderSpec);
-    if (folderSpec.status != resOK || folder.CreateFolder() != resOK) {
-        ReportFailure("Unable to create the RealPix data folder.");
+    const ResultCode created = folderSpec.status != resOK ? folderSpec.status : folder.CreateFolder();
+    if (created != resOK) {
+        // It may have appeared since the dialog's check; any other cause is named.
+        const std::string text = created == resAlreadyExists
+                                     ? std::string("Unable to create the RealPix data folder.")
+                                     : std::string("Unable to create the RealPix data folder: ") +
+                                           ResultCodeWords(created) + ".";
+        ReportFailure(text.c_str());
         return resCancelled;
     }
 
