@@ -3,38 +3,40 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "export/jpeg_writer.h"
 #include "file_bytes.h"
+#include "foundation/deleter.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_words.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
+#include "imaging/turn.h"
 #include "player/player.h"
 #include "player/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
+#include "readers/jpeg_reader.h"
 #include "tool_backend.h"
 
 namespace {
-
-// The type named in messages: the extension as the user wrote it, upper-cased.
-std::string TypeName(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const size_t dot = name.rfind('.');
-    std::string type = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& c : type) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return type;
-}
 
 // The picture's own size, read from its header as the player reads it.
 bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t* height) {
     if (kind == PictureKind::Bmp) {
         CBmpReader reader(spec, 0);
         if (reader.ReadHeader(true) != resOK) {
+            return false;
+        }
+        *width = reader.width;
+        *height = reader.height;
+        return true;
+    }
+    if (kind == PictureKind::Jpeg) {
+        CJpegReader reader(spec);
+        if (!reader.isReady || reader.ReadHeader(true) != resOK) {
             return false;
         }
         *width = reader.width;
@@ -57,82 +59,85 @@ bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t*
 
 }  // namespace
 
-CPictureReencoder::~CPictureReencoder() {
-    if (started_) {
-        StopQuickTime();
+bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientation, CImage** picture,
+                    std::string& problem) {
+    if (picture == nullptr) {
+        return false;
     }
-    backend_.reset();
-    scratch_.Remove();
-}
-
-bool CPictureReencoder::Ready(std::string& problem) {
-    if (backend_ != nullptr) {
-        return true;
-    }
-    // Nothing is shown: the readers' cursor calls and the importer need a
-    // backend, not a display.
-    backend_ = CreateToolBackend();
-    if (backend_ == nullptr) {
+    // The readers' cursor calls and the importer need a backend.
+    if (ToolBackend() == nullptr) {
         problem = "no platform backend to decode pictures with";
-        return false;
-    }
-    started_ = StartQuickTime();
-    if (!scratch_.Make("glimmerly-pack")) {
-        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
-                                 std::string& problem) {
-    if (!Ready(problem)) {
         return false;
     }
     CFileSp spec;
     if (spec.Set(path.c_str()) != resOK) {
-        problem = "cannot name " + path + " (a path of 259 characters or more)";
+        problem = "a path too long for the player";
         return false;
     }
     if (kind == PictureKind::Imported && !IsQuickTimeAvailable()) {
-        problem = "cannot read " + path + ": the image importer is not available";
+        problem = "the image importer is not available to read it";
         return false;
     }
     int32_t width = 0;
     int32_t height = 0;
     if (!NaturalSize(spec, kind, &width, &height)) {
-        problem = path + " is not a " + TypeName(path) + " picture that can be read";
+        problem = "damaged, or a format the player does not read";
         return false;
     }
     if (!CSlideComposer::SizeAcceptable(width, height)) {
-        problem = path + " is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        problem = "too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
     // Composed at its own size, centred on nothing: the decoded picture
     // exactly as the player would show it.
-    CImage picture{CImCreation(width, height)};
-    if (!picture.valid) {
-        problem = "no memory for " + path;
+    CImage* decoded = new (std::nothrow) CImage(CImCreation(width, height));
+    CDeleter<CImage*> dropDecoded(&decoded);
+    if (decoded == nullptr || !decoded->valid) {
+        problem = "not enough memory to decode it";
         return false;
     }
     CPlayer decoder;
     decoder.prefs.upScaleSmall = 0;
-    const ResultCode shown = decoder.ShowImage(&picture, spec);
+    const ResultCode shown = decoder.ShowImage(decoded, spec);
     if (shown != resOK) {
-        problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
+        problem = "cannot be decoded: " + DescribeResult(shown);
         return false;
     }
+    if (NormalOrientation(orientation) == 1) {
+        *picture = decoded;
+        decoded = nullptr;
+        return true;
+    }
+    if (!TurnUpright(*decoded, orientation, picture)) {
+        problem = "not enough memory to turn it upright";
+        return false;
+    }
+    return true;
+}
 
+CPictureReencoder::~CPictureReencoder() { scratch_.Remove(); }
+
+bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, int32_t orientation,
+                                 std::vector<uint8_t>& jpeg, std::string& problem) {
+    CImage* picture = nullptr;
+    CDeleter<CImage*> dropPicture(&picture);
+    if (!DecodeAsPlayer(path, kind, orientation, &picture, problem)) {
+        return false;
+    }
+    if (scratch_.Path().empty() && !scratch_.Make("glimmerly-pack")) {
+        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
+        return false;
+    }
     const std::string temp = scratch_.Path() + "/picture.jpg";
     CFileSp output;
     ResultCode written = output.Set(temp.c_str());
     if (written == resOK) {
-        written = WriteJpegImage(output, picture, kReencodeQuality);
+        written = WriteJpegImage(output, *picture, kReencodeQuality);
     }
     const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
     ::unlink(temp.c_str());
     if (!read) {
-        problem = "cannot re-encode " + path + " as JPEG (result " + std::to_string(written) + ")";
+        problem = "cannot be encoded as JPEG: " + DescribeResult(written);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "file_bytes.h"
+#include "prefs/prefs.h"
 
 namespace {
 
@@ -44,25 +45,33 @@ bool ReadPrivate(int folderFd, std::vector<uint8_t>& bytes) {
 }  // namespace
 
 void CPlaySettings::CopyIn(const CPrivateFolder& privateFolder) {
-    hadFile_ = false;
+    placed_ = false;
     original_.clear();
-    if (folder_.empty() ||
-        !ReadFile(folder_ + "/" + kSettingsName, kMaxSettingsBytes, original_)) {
+    if (folder_.empty()) {
         return;
     }
-    hadFile_ = true;
+    std::vector<uint8_t> own;
+    const bool counts = ReadFile(folder_ + "/" + kSettingsName, kMaxSettingsBytes, own) &&
+                        own.size() >= kPrefsFileSize && own[kPrefsRememberOffset] != 0;
+    if (counts) {
+        original_ = std::move(own);
+    } else if (!fallback_.empty()) {
+        original_ = fallback_;
+    } else {
+        return;
+    }
     const int fd = openat(privateFolder.Fd(), kSettingsName,
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         return;
     }
-    WriteAll(fd, original_.data(), original_.size());
+    placed_ = WriteAll(fd, original_.data(), original_.size());
     ::close(fd);
 }
 
 bool CPlaySettings::CopyOut(const CPrivateFolder& privateFolder, std::string& problem) const {
     std::vector<uint8_t> now;
-    if (folder_.empty() || !ReadPrivate(privateFolder.Fd(), now) || (hadFile_ && now == original_)) {
+    if (folder_.empty() || !ReadPrivate(privateFolder.Fd(), now) || (placed_ && now == original_)) {
         return true;
     }
     const std::string target = folder_ + "/" + kSettingsName;
@@ -84,4 +93,14 @@ bool CPlaySettings::CopyOut(const CPrivateFolder& privateFolder, std::string& pr
         return false;
     }
     return true;
+}
+
+std::vector<uint8_t> FittedSettingsImage() {
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    prefs.upScaleSmall = 1;
+    prefs.rememberSettings = 1;
+    uint8_t image[kPrefsFileSize];
+    prefs.StoreImage(image);
+    return std::vector<uint8_t>(image, image + kPrefsFileSize);
 }

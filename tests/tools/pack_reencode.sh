@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # BMP, PNG, GIF and TIFF pictures are decoded by the program's own readers
 # and importer and re-encoded as JPEG at quality 95, one line each; JPEG
-# pictures are carried as they are; a damaged one is refused by name and
-# no show is written.
+# pictures are carried as they are; damaged ones are refused by name, all of
+# them before anything is re-encoded, and no show is written.
 source "$(dirname "$0")/lib/tool_env.bash"
 
 pics="$WORK/pics"
@@ -36,11 +36,17 @@ for id in 1 2 3 4; do
     python3 -c "import sys; sys.exit(0 if float('$error') < 0.03 else 1)" || fail "entry $id differs by $error"
 done
 
-# A file that claims to be a PNG and is not: refused by name, nothing written.
+# A file that claims to be a PNG and is not, and a PNG cut short: refused
+# by name with why, nothing written.
 printf 'not a png' >"$pics/fake.png"
-run_tool pack "$WORK/bad" "$pics/two.png" "$pics/fake.png"
+head -c 60 "$pics/two.png" >"$pics/cut.png"
+run_tool pack "$WORK/bad" "$pics/two.png" "$pics/fake.png" "$pics/cut.png"
 [ "$STATUS" = 1 ] || fail "fake PNG: status $STATUS"
-grep -q "$pics/fake.png is not a PNG picture that can be read" <<<"$ERR" || fail "fake PNG: $ERR"
+grep -qx "glimmerly-tool pack: $pics/fake.png: not a picture" <<<"$ERR" || fail "fake PNG: $ERR"
+grep -qx "glimmerly-tool pack: $pics/cut.png: damaged, or a format the importer does not read" <<<"$ERR" ||
+    fail "cut PNG: $ERR"
+tail -n1 <<<"$ERR" | grep -qx "glimmerly-tool pack: no show written: 2 pictures cannot go in" || fail "last line: $ERR"
+[ -z "$OUT" ] || fail "pictures were re-encoded before the refusal: $OUT"
 [ ! -e "$WORK/bad" ] || fail "a show was written with a damaged picture"
 [ -z "$(ls "$WORK" | grep '^bad')" ] || fail "left files: $(ls "$WORK")"
 echo "PASS"

@@ -1,0 +1,220 @@
+#include "picture_check.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "foundation/file_sp.h"
+#include "parallel_for.h"
+#include "player/slide_composer.h"
+#include "readers/bmp_reader.h"
+#include "readers/importer.h"
+#include "readers/jpeg_reader.h"
+#include "tool_backend.h"
+
+#include <turbojpeg.h>
+
+namespace {
+
+// Enough of a file to know its kind by content.
+constexpr size_t kSignatureBytes = 16;
+
+std::string TooLarge(int32_t width, int32_t height) {
+    return "too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+}
+
+// A JPEG the player's reader refuses: CMYK, or damaged.
+std::string WhyJpegRefused(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> start(256 * 1024);
+    in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    tjhandle handle = tjInitDecompress();
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    const bool read = handle != nullptr &&
+                      tjDecompressHeader3(handle, start.data(), static_cast<unsigned long>(in.gcount()), &width,
+                                          &height, &subsampling, &colourspace) == 0;
+    if (handle != nullptr) tjDestroy(handle);
+    if (read && (colourspace == TJCS_CMYK || colourspace == TJCS_YCCK)) {
+        return "a CMYK JPEG picture, which the player does not show";
+    }
+    return "damaged";
+}
+
+void CheckJpeg(CheckedPicture& picture, const CFileSp& spec) {
+    CJpegReader reader(spec);
+    if (!reader.isReady || reader.ReadHeader(true) != resOK) {
+        picture.why = reader.isReady ? WhyJpegRefused(picture.path) : "not enough memory to read it";
+        return;
+    }
+    picture.width = reader.width;
+    picture.height = reader.height;
+    if (!CSlideComposer::SizeAcceptable(picture.width, picture.height)) {
+        picture.why = TooLarge(picture.width, picture.height);
+        return;
+    }
+    picture.exif = ReadExifFacts(picture.path);
+    picture.shown = true;
+}
+
+void CheckBmp(CheckedPicture& picture, const CFileSp& spec) {
+    CBmpReader reader(spec, 0);
+    if (reader.ReadHeader(true) != resOK) {
+        picture.why = "damaged, or a kind of BMP the player does not show";
+        return;
+    }
+    picture.width = reader.width;
+    picture.height = reader.height;
+    if (!CSlideComposer::SizeAcceptable(picture.width, picture.height)) {
+        picture.why = TooLarge(picture.width, picture.height);
+        return;
+    }
+    picture.shown = true;
+}
+
+// On the platform layer's thread.
+void CheckImported(CheckedPicture& picture, bool contentKnown) {
+    if (ToolBackend() == nullptr || !IsQuickTimeAvailable()) {
+        picture.why = "the image importer is not available to read it";
+        return;
+    }
+    plat::WinRect bounds;
+    if (!GetQuickTimeBounds(bounds, picture.path.c_str())) {
+        picture.why = contentKnown ? "damaged, or a format the importer does not read"
+                                   : "a format the importer does not read";
+        return;
+    }
+    picture.width = bounds.right - bounds.left;
+    picture.height = bounds.bottom - bounds.top;
+    picture.exif = ReadExifFacts(picture.path);
+    picture.shown = true;
+}
+
+// A program of either system (an ELF file or a Windows executable): what a
+// user may list by mistake among the pictures.
+bool LooksLikeProgram(const uint8_t* start, size_t size) {
+    const bool elf = size >= 4 && start[0] == 0x7F && start[1] == 'E' && start[2] == 'L' && start[3] == 'F';
+    const bool windows = size >= 2 && start[0] == 'M' && start[1] == 'Z';
+    return elf || windows;
+}
+
+// The name's extension is one the importer reads `format` by.
+bool NameFitsFormat(const std::string& path, const std::string& format) {
+    const std::string type = ExtensionName(path);
+    return type == format || (format == "TIFF" && type == "TIF");
+}
+
+// Types whose first bytes are known here.
+bool HasKnownSignature(const std::string& path) {
+    const std::string type = ExtensionName(path);
+    for (const char* known : {"JPG", "JPEG", "JPE", "JFIF", "BMP", "PNG", "GIF", "TIF", "TIFF"}) {
+        if (type == known) return true;
+    }
+    return false;
+}
+
+// What the name and the first bytes say; false with `why` set when that
+// already rules the file out.
+bool Classify(CheckedPicture& picture, bool& contentKnown) {
+    struct stat info;
+    if (stat(picture.path.c_str(), &info) != 0) {
+        picture.why = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        picture.why = "not a picture (a folder)";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        picture.why = "not a picture (not a regular file)";
+        return false;
+    }
+    picture.fileTime = static_cast<int64_t>(info.st_mtime);
+    std::ifstream in(picture.path, std::ios::binary);
+    if (!in) {
+        picture.why = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    uint8_t start[kSignatureBytes] = {};
+    in.read(reinterpret_cast<char*>(start), sizeof start);
+    const size_t got = static_cast<size_t>(in.gcount());
+    const PictureKind byName = PictureKindOf(picture.path);
+    if (got == 0) {
+        picture.why = "an empty file";
+        return false;
+    }
+    std::string format;
+    const PictureKind byContent = PictureKindOfContent(start, got, &format);
+    contentKnown = byContent != PictureKind::None;
+    if (LooksLikeProgram(start, got)) {
+        picture.why = "a program, not a picture";
+        return false;
+    }
+    if (byContent == PictureKind::Unshown || (byContent == PictureKind::None && byName == PictureKind::Unshown)) {
+        const std::string type = format.empty() ? ExtensionName(picture.path) : format;
+        picture.why = "a " + type + " picture, a format the player does not show";
+        return false;
+    }
+    // The importer's types without a signature known here are its to judge.
+    if (byContent == PictureKind::None && !(byName == PictureKind::Imported && !HasKnownSignature(picture.path))) {
+        picture.why = "not a picture";
+        return false;
+    }
+    // The importer picks its reader by the name: a PNG named .jpg cannot be
+    // read. The program's own readers read what they are given.
+    if (byContent == PictureKind::Imported && !NameFitsFormat(picture.path, format)) {
+        picture.why = "a " + format + " picture under another type's name (." + ExtensionName(picture.path) + ")";
+        return false;
+    }
+    picture.kind = byContent != PictureKind::None ? byContent : byName;
+    picture.format = format;
+    return true;
+}
+
+}  // namespace
+
+std::vector<CheckedPicture> CheckPictures(const std::vector<std::string>& paths,
+                                          const std::vector<std::string>& labels) {
+    std::vector<CheckedPicture> checked(paths.size());
+    std::vector<char> contentKnown(paths.size(), 0);
+    std::vector<size_t> imported;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        checked[i].path = paths[i];
+        checked[i].label = i < labels.size() ? labels[i] : paths[i];
+    }
+    ParallelFor(paths.size(), WorkerThreadsFor(paths.size() / 8), [&](size_t i) {
+        CheckedPicture& picture = checked[i];
+        bool known = false;
+        if (!Classify(picture, known)) {
+            return;
+        }
+        contentKnown[i] = known ? 1 : 0;
+        CFileSp spec;
+        if (spec.Set(picture.path.c_str()) != resOK) {
+            picture.why = "a path too long for the player";
+            return;
+        }
+        if (picture.kind == PictureKind::Jpeg) {
+            CheckJpeg(picture, spec);
+        } else if (picture.kind == PictureKind::Bmp) {
+            CheckBmp(picture, spec);
+        }
+    });
+    for (size_t i = 0; i < checked.size(); ++i) {
+        if (checked[i].why.empty() && checked[i].kind == PictureKind::Imported) {
+            CheckImported(checked[i], contentKnown[i] != 0);
+        }
+    }
+    return checked;
+}
+
+std::vector<std::string> LeftOutLines(const std::vector<CheckedPicture>& checked, const std::string& ending) {
+    std::vector<std::string> lines;
+    for (const CheckedPicture& picture : checked) {
+        if (!picture.shown) {
+            lines.push_back(picture.label + ": " + picture.why + ending);
+        }
+    }
+    return lines;
+}

@@ -1,0 +1,144 @@
+#include "picture_gathering.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "picture_kind.h"
+#include "picture_order.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Deeper than any photo collection; a guard against a tree that never ends.
+constexpr int kMaxDepth = 64;
+
+bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+std::string Canonical(const std::string& path) {
+    std::error_code error;
+    const fs::path canonical = fs::canonical(fs::path(path), error);
+    return error ? std::string() : canonical.string();
+}
+
+std::string ParentOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+struct FolderWalk {
+    std::set<std::string> visited;  // canonical folders
+    std::vector<GatheredPicture>* pictures;
+    std::vector<std::string>* notes;
+    bool recursive;
+};
+
+void Walk(FolderWalk& walk, const std::string& real, const std::string& label, const std::string& below,
+          int depth) {
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(real), error);
+    if (error) {
+        walk.notes->push_back(label + ": cannot be read: " + error.message() + "; left out");
+        return;
+    }
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (!Hidden(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return CompareNatural(a, b) < 0;
+    });
+    for (const std::string& name : names) {
+        const std::string path = JoinPath(real, name);
+        const std::string shownLabel = JoinPath(label, name);
+        const std::string shownBelow = below.empty() ? name : below + "/" + name;
+        const fs::file_status status = fs::status(fs::path(path), error);
+        if (fs::is_directory(status)) {
+            if (!walk.recursive) continue;
+            const std::string canonical = Canonical(path);
+            if (canonical.empty() || !walk.visited.insert(canonical).second) continue;  // a loop, or seen before
+            if (depth + 1 >= kMaxDepth) {
+                walk.notes->push_back(shownLabel + ": folders nested too deep; left out");
+                continue;
+            }
+            Walk(walk, canonical, shownLabel, shownBelow, depth + 1);
+            continue;
+        }
+        if (PictureKindOf(name) == PictureKind::None) continue;
+        if (error || !fs::exists(status)) {
+            std::error_code linkError;
+            const bool dangling = fs::is_symlink(fs::symlink_status(fs::path(path), linkError));
+            walk.notes->push_back(shownLabel + ": cannot be read: " +
+                                  (dangling ? std::string("a link to nothing") : error.message()) + "; left out");
+            continue;
+        }
+        if (!fs::is_regular_file(status)) continue;
+        const std::string canonical = Canonical(path);
+        walk.pictures->push_back(GatheredPicture{canonical.empty() ? path : canonical, shownLabel, shownBelow});
+    }
+}
+
+bool IsFolderPath(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(fs::path(path), error);
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool CPictureGathering::GatherFolder(const std::string& given, bool recursive, std::string& problem) {
+    const std::string real = Canonical(given);
+    std::error_code error;
+    fs::directory_iterator probe(fs::path(real.empty() ? given : real), error);
+    if (real.empty() || error) {
+        problem = "cannot read the folder " + given + ": " + (error ? error.message() : std::string("it is gone"));
+        return false;
+    }
+    settingsFolder_ = real;
+    fromFolder_ = true;
+    FolderWalk walk{{real}, &pictures_, &notes_, recursive};
+    Walk(walk, real, given, std::string(), 0);
+    // A picture reached twice through links counts once, where it comes first.
+    std::vector<GatheredPicture> kept;
+    std::set<std::string> seen;
+    std::stable_sort(pictures_.begin(), pictures_.end(), [](const GatheredPicture& a, const GatheredPicture& b) {
+        return ComparePaths(a.orderPath, b.orderPath, PictureOrder::Natural) < 0;
+    });
+    for (GatheredPicture& picture : pictures_) {
+        if (seen.insert(picture.path).second) kept.push_back(std::move(picture));
+    }
+    pictures_ = std::move(kept);
+    return true;
+}
+
+void CPictureGathering::GatherPicture(const std::string& given) {
+    const std::string canonical = Canonical(given);
+    if (settingsFolder_.empty() && !canonical.empty()) {
+        settingsFolder_ = Canonical(ParentOf(given));
+    }
+    // What cannot be found is the check's to report.
+    pictures_.push_back(GatheredPicture{canonical.empty() ? given : canonical, given, given});
+}
+
+int CPictureGathering::Gather(const std::vector<std::string>& inputs, bool recursive, std::string& problem) {
+    if (inputs.size() == 1 && IsFolderPath(inputs[0])) {
+        return GatherFolder(inputs[0], recursive, problem) ? 0 : 1;
+    }
+    for (const std::string& input : inputs) {
+        if (IsFolderPath(input)) {
+            problem = "one folder, or pictures: " + input + " is a folder";
+            return 2;
+        }
+    }
+    for (const std::string& input : inputs) {
+        GatherPicture(input);
+    }
+    return 0;
+}
