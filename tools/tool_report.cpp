@@ -16,13 +16,19 @@ std::vector<std::string>& Lines() {
 
 }  // namespace
 
-void ToolSay(const char* who, const std::string& text) { ToolSayLine(std::string(who) + ": " + text); }
+void ToolSay(const char* who, const std::string& text) {
+    const std::string line = std::string(who) + ": " + text;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    // The box needs no name of the tool's command before each line.
+    const std::string prefix = kToolPrefix;
+    Lines().push_back(std::string(who).rfind(prefix, 0) == 0 ? text : line);
+}
 
 void ToolSayLine(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);
-    const std::string prefix = kToolPrefix;
-    Lines().push_back(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line);
+    Lines().push_back(line);
 }
 
 const std::vector<std::string>& ToolReportLines() { return Lines(); }

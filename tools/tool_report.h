@@ -15,7 +15,8 @@ void ToolSay(const char* who, const std::string& text);
 // One line as it stands (a usage line).
 void ToolSayLine(const std::string& line);
 
-// The lines said so far, without their prefixes' "glimmerly-tool ".
+// The lines said so far, as the box shows them: without the name of the
+// command that said them.
 const std::vector<std::string>& ToolReportLines();
 
 // Whether the lines will also be shown in a message box (decided once).
