@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "foundation/file_sp.h"
+#include "jpeg_segments.h"
 #include "parallel_for.h"
 #include "player/slide_composer.h"
 #include "readers/bmp_reader.h"
@@ -18,8 +19,12 @@
 
 namespace {
 
-// Enough of a file to know its kind by content.
-constexpr size_t kSignatureBytes = 16;
+// What is read of each file first: its kind by content, and a JPEG's first
+// segments when they are short (no EXIF, or a small one).
+constexpr size_t kFirstBytes = 4096;
+// A JPEG's first segments when they are not: an APP0 and an APP1 of at most
+// 64 KB each.
+constexpr size_t kJpegHeadBytes = 140 * 1024;
 
 std::string TooLarge(int32_t width, int32_t height) {
     return "too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")";
@@ -42,7 +47,20 @@ std::string WhyJpegRefused(const std::string& path) {
     return "damaged";
 }
 
-void CheckJpeg(CheckedPicture& picture, const CFileSp& spec) {
+// The EXIF facts of a JPEG whose first bytes are `start`: read on from the
+// open file when its first segments run past them.
+ExifFacts JpegExifFacts(std::ifstream& in, std::vector<uint8_t>& start) {
+    JpegHead head;
+    if (ReadJpegHead(start.data(), start.size(), head) && head.rest == 0 && start.size() == kFirstBytes) {
+        start.resize(kJpegHeadBytes);
+        in.read(reinterpret_cast<char*>(start.data() + kFirstBytes),
+                static_cast<std::streamsize>(kJpegHeadBytes - kFirstBytes));
+        start.resize(kFirstBytes + static_cast<size_t>(in.gcount()));
+    }
+    return ExifFactsOfFileStart(start.data(), start.size());
+}
+
+void CheckJpeg(CheckedPicture& picture, const CFileSp& spec, std::ifstream& in, std::vector<uint8_t>& start) {
     CJpegReader reader(spec);
     if (!reader.isReady || reader.ReadHeader(true) != resOK) {
         picture.why = reader.isReady ? WhyJpegRefused(picture.path) : "not enough memory to read it";
@@ -54,7 +72,7 @@ void CheckJpeg(CheckedPicture& picture, const CFileSp& spec) {
         picture.why = TooLarge(picture.width, picture.height);
         return;
     }
-    picture.exif = ReadExifFacts(picture.path);
+    picture.exif = JpegExifFacts(in, start);
     picture.shown = true;
 }
 
@@ -115,8 +133,9 @@ bool HasKnownSignature(const std::string& path) {
 }
 
 // What the name and the first bytes say; false with `why` set when that
-// already rules the file out.
-bool Classify(CheckedPicture& picture, bool& contentKnown) {
+// already rules the file out. `in` is left open on the file, `start` holds
+// its first bytes.
+bool Classify(CheckedPicture& picture, bool& contentKnown, std::ifstream& in, std::vector<uint8_t>& start) {
     struct stat info;
     if (stat(picture.path.c_str(), &info) != 0) {
         picture.why = std::string("cannot be read: ") + std::strerror(errno);
@@ -131,23 +150,24 @@ bool Classify(CheckedPicture& picture, bool& contentKnown) {
         return false;
     }
     picture.fileTime = static_cast<int64_t>(info.st_mtime);
-    std::ifstream in(picture.path, std::ios::binary);
+    in.open(picture.path, std::ios::binary);
     if (!in) {
         picture.why = std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    uint8_t start[kSignatureBytes] = {};
-    in.read(reinterpret_cast<char*>(start), sizeof start);
-    const size_t got = static_cast<size_t>(in.gcount());
+    start.resize(kFirstBytes);
+    in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
+    start.resize(static_cast<size_t>(in.gcount()));
+    const size_t got = start.size();
     const PictureKind byName = PictureKindOf(picture.path);
     if (got == 0) {
         picture.why = "an empty file";
         return false;
     }
     std::string format;
-    const PictureKind byContent = PictureKindOfContent(start, got, &format);
+    const PictureKind byContent = PictureKindOfContent(start.data(), got, &format);
     contentKnown = byContent != PictureKind::None;
-    if (LooksLikeProgram(start, got)) {
+    if (LooksLikeProgram(start.data(), got)) {
         picture.why = "a program, not a picture";
         return false;
     }
@@ -186,7 +206,9 @@ std::vector<CheckedPicture> CheckPictures(const std::vector<std::string>& paths,
     ParallelFor(paths.size(), WorkerThreadsFor(paths.size() / 8), [&](size_t i) {
         CheckedPicture& picture = checked[i];
         bool known = false;
-        if (!Classify(picture, known)) {
+        std::ifstream in;
+        std::vector<uint8_t> start;
+        if (!Classify(picture, known, in, start)) {
             return;
         }
         contentKnown[i] = known ? 1 : 0;
@@ -196,7 +218,7 @@ std::vector<CheckedPicture> CheckPictures(const std::vector<std::string>& paths,
             return;
         }
         if (picture.kind == PictureKind::Jpeg) {
-            CheckJpeg(picture, spec);
+            CheckJpeg(picture, spec, in, start);
         } else if (picture.kind == PictureKind::Bmp) {
             CheckBmp(picture, spec);
         }

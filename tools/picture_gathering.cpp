@@ -43,22 +43,43 @@ void Walk(FolderWalk& walk, const std::string& real, const std::string& label, c
         walk.notes->push_back(label + ": cannot be read: " + error.message() + "; left out");
         return;
     }
-    std::vector<std::string> names;
+    // What readdir tells of each entry is enough for most: only links are
+    // followed, with a call of their own.
+    struct Entry {
+        std::string name;
+        bool link;
+        fs::file_type type;
+    };
+    std::vector<Entry> found;
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
-        if (!Hidden(name)) names.push_back(name);
+        if (Hidden(name)) continue;
+        std::error_code typeError;
+        const bool link = entry.is_symlink(typeError);
+        fs::file_type type = fs::file_type::unknown;
+        if (!link) {
+            type = entry.is_directory(typeError)      ? fs::file_type::directory
+                   : entry.is_regular_file(typeError) ? fs::file_type::regular
+                                                      : fs::file_type::unknown;
+        }
+        found.push_back(Entry{name, link, type});
     }
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return CompareNatural(a, b) < 0;
+    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) {
+        return CompareNatural(a.name, b.name) < 0;
     });
-    for (const std::string& name : names) {
+    for (const Entry& entry : found) {
+        const std::string& name = entry.name;
         const std::string path = JoinPath(real, name);
         const std::string shownLabel = JoinPath(label, name);
         const std::string shownBelow = below.empty() ? name : below + "/" + name;
-        const fs::file_status status = fs::status(fs::path(path), error);
-        if (fs::is_directory(status)) {
+        fs::file_type type = entry.type;
+        if (entry.link) {
+            const fs::file_status status = fs::status(fs::path(path), error);
+            type = error ? fs::file_type::not_found : status.type();
+        }
+        if (type == fs::file_type::directory) {
             if (!walk.recursive) continue;
-            const std::string canonical = Canonical(path);
+            const std::string canonical = entry.link ? Canonical(path) : path;
             if (canonical.empty() || !walk.visited.insert(canonical).second) continue;  // a loop, or seen before
             if (depth + 1 >= kMaxDepth) {
                 walk.notes->push_back(shownLabel + ": folders nested too deep; left out");
@@ -68,15 +89,15 @@ void Walk(FolderWalk& walk, const std::string& real, const std::string& label, c
             continue;
         }
         if (PictureKindOf(name) == PictureKind::None) continue;
-        if (error || !fs::exists(status)) {
-            std::error_code linkError;
-            const bool dangling = fs::is_symlink(fs::symlink_status(fs::path(path), linkError));
+        if (type == fs::file_type::not_found) {
+            const bool dangling = entry.link && error == std::errc::no_such_file_or_directory;
             walk.notes->push_back(shownLabel + ": cannot be read: " +
                                   (dangling ? std::string("a link to nothing") : error.message()) + "; left out");
             continue;
         }
-        if (!fs::is_regular_file(status)) continue;
-        const std::string canonical = Canonical(path);
+        if (type != fs::file_type::regular) continue;
+        // A folder's own files have their canonical path already.
+        const std::string canonical = entry.link ? Canonical(path) : path;
         walk.pictures->push_back(GatheredPicture{canonical.empty() ? path : canonical, shownLabel, shownBelow});
     }
 }

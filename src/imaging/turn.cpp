@@ -37,6 +37,25 @@ SourceWalk WalkFor(int32_t orientation, int32_t width, int32_t height, ptrdiff_t
     }
 }
 
+// The copy for one pixel size, whose copies the compiler makes inline.
+template <int Pixel>
+void TurnTiles(const uint8_t* from, const SourceWalk& walk, int32_t outWidth, int32_t outHeight, uint8_t* to,
+               ptrdiff_t toStride) {
+    for (int32_t tileY = 0; tileY < outHeight; tileY += kTile) {
+        const int32_t endY = std::min(outHeight, tileY + kTile);
+        for (int32_t tileX = 0; tileX < outWidth; tileX += kTile) {
+            const int32_t endX = std::min(outWidth, tileX + kTile);
+            for (int32_t y = tileY; y < endY; ++y) {
+                uint8_t* out = to + y * toStride + static_cast<ptrdiff_t>(tileX) * Pixel;
+                const uint8_t* in = from + walk.origin + y * walk.stepY + tileX * walk.stepX;
+                for (int32_t x = tileX; x < endX; ++x, in += walk.stepX, out += Pixel) {
+                    std::memcpy(out, in, Pixel);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int32_t NormalOrientation(int32_t orientation) {
@@ -64,18 +83,11 @@ void TurnPixels(const uint8_t* from, int32_t width, int32_t height, ptrdiff_t fr
         return;
     }
     const SourceWalk walk = WalkFor(orientation, width, height, fromStride, bytesPerPixel);
-    for (int32_t tileY = 0; tileY < outHeight; tileY += kTile) {
-        const int32_t endY = std::min(outHeight, tileY + kTile);
-        for (int32_t tileX = 0; tileX < outWidth; tileX += kTile) {
-            const int32_t endX = std::min(outWidth, tileX + kTile);
-            for (int32_t y = tileY; y < endY; ++y) {
-                uint8_t* out = to + y * toStride + static_cast<ptrdiff_t>(tileX) * bytesPerPixel;
-                const uint8_t* in = from + walk.origin + y * walk.stepY + tileX * walk.stepX;
-                for (int32_t x = tileX; x < endX; ++x, in += walk.stepX, out += bytesPerPixel) {
-                    std::memcpy(out, in, static_cast<size_t>(bytesPerPixel));
-                }
-            }
-        }
+    switch (bytesPerPixel) {
+    case 1: TurnTiles<1>(from, walk, outWidth, outHeight, to, toStride); break;
+    case 2: TurnTiles<2>(from, walk, outWidth, outHeight, to, toStride); break;
+    case 3: TurnTiles<3>(from, walk, outWidth, outHeight, to, toStride); break;
+    default: TurnTiles<4>(from, walk, outWidth, outHeight, to, toStride); break;
     }
 }
 
