@@ -36,6 +36,28 @@ for id in 1 2 3 4; do
     python3 -c "import sys; sys.exit(0 if float('$error') < 0.03 else 1)" || fail "entry $id differs by $error"
 done
 
+# A TIFF whose orientation says it is stored turned a quarter: re-encoded
+# upright (the corner markers where they belong).
+"$GLIMMERLY_MAKE_PHOTO" "$pics/turned.jpg" 120 80 --orientation 6 --sampling 444 --quality 100
+"$CONVERT" "$pics/turned.jpg" -compress none -orient RightTop "$pics/turned.tif"
+run_tool pack "$WORK/tiff-show" "$pics/turned.tif"
+[ "$STATUS" = 0 ] || fail "turned TIFF: status $STATUS: $ERR"
+grep -qx "glimmerly-tool pack: $pics/turned.tif re-encoded as JPEG (quality 95), turned upright" <<<"$OUT" ||
+    fail "turned TIFF: $OUT"
+unzip -p "$WORK/tiff-show" RT_RCDATA/0 >"$WORK/tiff.jpg"
+[ "$(/usr/bin/identify -format '%w %h' "$WORK/tiff.jpg")" = "120 80" ] || fail "the TIFF is not upright in size"
+corners=""
+for point in "5 5" "114 5" "5 74" "114 74"; do
+    corners+="$(/usr/bin/convert "$WORK/tiff.jpg" -format "%[hex:p{${point% *},${point#* }}]" info: | cut -c1-6) "
+done
+python3 - "$corners" <<'PY2' || fail "the TIFF's corners: $corners"
+import sys
+want = ["E02020", "20C020", "2020E0", "E0E020"]
+got = sys.argv[1].split()
+ok = all(all(abs(int(g[i:i + 2], 16) - int(w[i:i + 2], 16)) <= 24 for i in (0, 2, 4)) for g, w in zip(got, want))
+sys.exit(0 if ok and len(got) == 4 else 1)
+PY2
+
 # A file that claims to be a PNG and is not, and a PNG cut short: refused
 # by name with why, nothing written.
 printf 'not a png' >"$pics/fake.png"
