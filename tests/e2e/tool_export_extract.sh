@@ -8,6 +8,8 @@
 # was packed.
 source "$(dirname "$0")/lib/show_env.bash"
 [ -x "$TOOL" ] || fail "no glimmerly-tool at $TOOL"
+# No display: the tool's messages stay on standard error, with no box.
+unset DISPLAY WAYLAND_DISPLAY
 IDENTIFY=/usr/bin/identify
 
 pics="$E2E_WORK/pics"
