@@ -11,19 +11,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "file_bytes.h"
 #include "jpeg_turn.h"
 #include "picture_check.h"
-#include "picture_gathering.h"
 #include "picture_kind.h"
-#include "picture_order.h"
 #include "picture_reencoder.h"
 #include "player_location.h"
 #include "show_options.h"
+#include "show_pictures.h"
 #include "show_writer.h"
 #include "export/jpeg_writer.h"
 #include "tool_command.h"
@@ -110,55 +108,33 @@ private:
 // them cannot go in.
 std::vector<CheckedPicture> ChoosePictures(const std::vector<std::string>& inputs, const ShowOptions& options,
                                            int& status) {
-    CPictureGathering gathering;
+    CShowPictures pictures;
     std::string problem;
-    const int gathered = gathering.Gather(inputs, options.recursive, problem);
-    if (gathered != 0) {
+    status = pictures.Choose(inputs, options, problem);
+    if (status != 0) {
         ToolSay(kTool, problem);
-        status = gathered;
         return {};
     }
-    std::vector<std::string> paths;
-    std::vector<std::string> labels;
-    for (const GatheredPicture& picture : gathering.Pictures()) {
-        paths.push_back(picture.path);
-        labels.push_back(picture.label);
-    }
-    const std::vector<CheckedPicture> checked = CheckPictures(paths, labels);
-    std::vector<std::string> refused = gathering.Notes();
-    for (const std::string& line : LeftOutLines(checked, "")) {
-        refused.push_back(line);
-    }
-    for (std::string& line : refused) {
+    status = 1;
+    for (std::string line : pictures.LeftOut("")) {
         const std::string program = ": a program, not a picture";
         if (line.size() > program.size() && line.compare(line.size() - program.size(), program.size(), program) == 0) {
             line += " (the player is found by itself; --player PATH names another)";
         }
         ToolSay(kTool, line);
     }
-    status = 1;
-    if (!refused.empty()) {
-        ToolSay(kTool, refused.size() == 1 ? "no show written" : "no show written: " + std::to_string(refused.size()) +
-                                                                     " pictures cannot go in");
+    const size_t refused = pictures.LeftOutCount();
+    if (refused != 0) {
+        ToolSay(kTool, refused == 1 ? "no show written"
+                                    : "no show written: " + std::to_string(refused) + " pictures cannot go in");
         return {};
     }
-    if (checked.empty()) {
+    if (pictures.Shown().empty()) {
         ToolSay(kTool, "no pictures in " + inputs[0] + "; no show written");
         return {};
     }
-    std::vector<size_t> order(checked.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    if (gathering.FromFolder() || options.orderGiven) {
-        std::vector<OrderKey> keys;
-        for (size_t i = 0; i < checked.size(); ++i) {
-            keys.push_back(OrderKey{gathering.Pictures()[i].orderPath, checked[i].Date()});
-        }
-        order = ShowOrder(keys, options.order, std::random_device{}());
-    }
-    std::vector<CheckedPicture> ordered;
-    for (size_t index : order) ordered.push_back(checked[index]);
     status = 0;
-    return ordered;
+    return pictures.Shown();
 }
 
 int RunPack(const std::vector<std::string>& args);

@@ -26,8 +26,16 @@ constexpr size_t kFirstBytes = 4096;
 // 64 KB each.
 constexpr size_t kJpegHeadBytes = 140 * 1024;
 
-std::string TooLarge(int32_t width, int32_t height) {
-    return "too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+// Takes the size a reader found; false, saying so, when the player shows no
+// picture that large.
+bool TakeSize(CheckedPicture& picture, int32_t width, int32_t height) {
+    picture.width = width;
+    picture.height = height;
+    if (!CSlideComposer::SizeAcceptable(width, height)) {
+        picture.why = "too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        return false;
+    }
+    return true;
 }
 
 // A JPEG the player's reader refuses: CMYK, or damaged.
@@ -66,10 +74,7 @@ void CheckJpeg(CheckedPicture& picture, const CFileSp& spec, std::ifstream& in, 
         picture.why = reader.isReady ? WhyJpegRefused(picture.path) : "not enough memory to read it";
         return;
     }
-    picture.width = reader.width;
-    picture.height = reader.height;
-    if (!CSlideComposer::SizeAcceptable(picture.width, picture.height)) {
-        picture.why = TooLarge(picture.width, picture.height);
+    if (!TakeSize(picture, reader.width, reader.height)) {
         return;
     }
     picture.exif = JpegExifFacts(in, start);
@@ -82,10 +87,7 @@ void CheckBmp(CheckedPicture& picture, const CFileSp& spec) {
         picture.why = "damaged, or a kind of BMP the player does not show";
         return;
     }
-    picture.width = reader.width;
-    picture.height = reader.height;
-    if (!CSlideComposer::SizeAcceptable(picture.width, picture.height)) {
-        picture.why = TooLarge(picture.width, picture.height);
+    if (!TakeSize(picture, reader.width, reader.height)) {
         return;
     }
     picture.shown = true;
@@ -103,8 +105,9 @@ void CheckImported(CheckedPicture& picture, bool contentKnown) {
                                    : "a format the importer does not read";
         return;
     }
-    picture.width = bounds.right - bounds.left;
-    picture.height = bounds.bottom - bounds.top;
+    if (!TakeSize(picture, bounds.right - bounds.left, bounds.bottom - bounds.top)) {
+        return;
+    }
     picture.exif = ReadExifFacts(picture.path);
     picture.shown = true;
 }

@@ -5,12 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "file_bytes.h"
 #include "foundation/file_sp.h"
-#include "picture_gathering.h"
-#include "picture_order.h"
+#include "show_pictures.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
 
@@ -101,39 +99,17 @@ std::string CPlayShelf::PlaceName(size_t place, size_t count, const CheckedPictu
 }
 
 int CPlayShelf::Collect(const std::vector<std::string>& inputs, const ShowOptions& options, std::string& problem) {
-    CPictureGathering gathering;
-    const int gathered = gathering.Gather(inputs, options.recursive, problem);
-    if (gathered != 0) {
-        return gathered;
+    CShowPictures pictures;
+    const int chosen = pictures.Choose(inputs, options, problem);
+    if (chosen != 0) {
+        return chosen;
     }
-    settingsFolder_ = gathering.SettingsFolder();
-    warnings_ = gathering.Notes();
-    std::vector<std::string> paths;
-    std::vector<std::string> labels;
-    for (const GatheredPicture& picture : gathering.Pictures()) {
-        paths.push_back(picture.path);
-        labels.push_back(picture.label);
-    }
-    const std::vector<CheckedPicture> checked = CheckPictures(paths, labels);
-    for (const std::string& line : LeftOutLines(checked)) {
-        warnings_.push_back(line);
-    }
-
-    std::vector<size_t> shown;
-    std::vector<OrderKey> keys;
-    for (size_t i = 0; i < checked.size(); ++i) {
-        if (!checked[i].shown) continue;
-        shown.push_back(i);
-        keys.push_back(OrderKey{gathering.Pictures()[i].orderPath, checked[i].Date()});
-    }
-    std::vector<size_t> order(shown.size());
-    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    if (gathering.FromFolder() || options.orderGiven) {
-        order = ShowOrder(keys, options.order, std::random_device{}());
-    }
-    for (size_t place = 0; place < order.size(); ++place) {
-        const CheckedPicture& picture = checked[shown[order[place]]];
-        const std::string name = PlaceName(place, order.size(), picture);
+    settingsFolder_ = pictures.SettingsFolder();
+    warnings_ = pictures.LeftOut("; left out");
+    const std::vector<CheckedPicture>& shown = pictures.Shown();
+    for (size_t place = 0; place < shown.size(); ++place) {
+        const CheckedPicture& picture = shown[place];
+        const std::string name = PlaceName(place, shown.size(), picture);
         if (name.size() + kPrivateFolderRoom >= kFileSpNameLimit) {
             warnings_.push_back(picture.label + ": the name is too long for the player; left out");
             continue;
