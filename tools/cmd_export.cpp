@@ -12,8 +12,8 @@
 
 #include "export/realpix_export.h"
 #include "export_pictures.h"
+#include "foundation/file_sp_array.h"
 #include "picture_check.h"
-#include "player/file_sp_array.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
 #include "tool_report.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "export/fitted_jpeg.h"
+#include "picture/fitted_image.h"
 #include "foundation/deleter.h"
 #include "foundation/file_sp.h"
 #include "foundation/result_words.h"

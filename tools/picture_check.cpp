@@ -9,7 +9,7 @@
 #include "foundation/file_sp.h"
 #include "jpeg_segments.h"
 #include "parallel_for.h"
-#include "player/slide_composer.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "readers/jpeg_reader.h"

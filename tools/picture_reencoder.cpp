@@ -14,8 +14,8 @@
 #include "imaging/creation.h"
 #include "imaging/image.h"
 #include "imaging/turn.h"
-#include "player/player.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "readers/jpeg_reader.h"
@@ -57,6 +57,21 @@ bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t*
     return true;
 }
 
+// Read by the reader of its kind (what its content is, whatever its name),
+// the importer for the importer's types.
+ResultCode Compose(CImage& picture, const CFileSp& spec, PictureKind kind) {
+    CSlideComposer composer;
+    if (kind == PictureKind::Jpeg) {
+        CJpegRowSource rows(spec);
+        return composer.Compose(picture, rows, false);
+    }
+    if (kind == PictureKind::Bmp) {
+        CBmpRowSource rows(spec);
+        return composer.Compose(picture, rows, false);
+    }
+    return ComposeImported(picture, spec, false, nullptr);
+}
+
 }  // namespace
 
 bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientation, CImage** picture,
@@ -96,9 +111,7 @@ bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientati
         problem = "not enough memory to decode it";
         return false;
     }
-    CPlayer decoder;
-    decoder.prefs.upScaleSmall = 0;
-    const ResultCode shown = decoder.ShowImage(decoded, spec);
+    const ResultCode shown = Compose(*decoded, spec, kind);
     if (shown != resOK) {
         problem = "cannot be decoded: " + DescribeResult(shown);
         return false;
