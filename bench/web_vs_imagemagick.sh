@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A web show of 50 pictures of 3000 x 2000 through glimmerly-tool web
+# (decode, box reduction into 1920 x 1080, JPEG at quality 85, plus the
+# page), beside ImageMagick doing only the pictures, one process per file as
+# a script would: /usr/bin/convert IN -resize 1920x1080 -quality 85 OUT.
+# Both run on the same files in the same hyperfine session; the goal is at
+# most half ImageMagick's time.
+#
+#   bash bench/web_vs_imagemagick.sh [build-dir] [runs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+runs=${2:-5}
+tool="$build/tools/glimmerly-tool"
+convert=/usr/bin/convert
+[ -x "$tool" ] || { echo "no glimmerly-tool at $tool (build it first)" >&2; exit 1; }
+[ -x "$convert" ] || { echo "no ImageMagick at $convert" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-web.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/pics" "$work/magick"
+
+# Five different photographs-to-be (smooth plasma with grain, so that the
+# decoder has real work), each copied to ten files: 50 pictures.
+for i in 1 2 3 4 5; do
+    "$convert" -size 750x500 -seed "$i" plasma:fractal -resize 3000x2000\! \
+        -attenuate 0.4 +noise Gaussian -quality 90 "$work/base$i.jpg"
+done
+n=0
+for copy in $(seq 1 10); do
+    for i in 1 2 3 4 5; do
+        n=$((n + 1))
+        cp "$work/base$i.jpg" "$work/pics/$(printf 'p%02d' "$n").jpg"
+    done
+done
+echo "pictures: 50 x $(identify -format '%wx%h' "$work/base1.jpg"), $(du -sh "$work/pics" | cut -f1) in all"
+
+cat >"$work/magick.sh" <<SH
+for f in "$work"/pics/*.jpg; do
+    "$convert" "\$f" -resize 1920x1080 -quality 85 "$work/magick/\$(basename "\$f")"
+done
+SH
+
+# The same size from both: 1620 x 1080.
+mkdir -p "$work/check"
+"$tool" web "$work/check/Show.html" "$work/pics/p01.jpg" >/dev/null
+"$convert" "$work/pics/p01.jpg" -resize 1920x1080 -quality 85 "$work/check/magick.jpg"
+echo "sizes: $(identify -format '%wx%h q%Q' "$work/check/Show files/p01.jpg") (web)," \
+    "$(identify -format '%wx%h q%Q' "$work/check/magick.jpg") (ImageMagick)"
+
+hyperfine --warmup 1 --runs "$runs" --export-markdown "$work/result.md" \
+    --prepare "rm -rf '$work/site' && mkdir -p '$work/site'" \
+    -n "glimmerly-tool web" "$tool web '$work/site/Show.html' '$work/pics'" \
+    -n "ImageMagick convert x 50" "bash '$work/magick.sh'"
+cat "$work/result.md"
