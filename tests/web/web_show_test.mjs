@@ -144,6 +144,11 @@ async function run() {
   const site = join(work, 'site');
   mkdirSync(site);
   execFileSync(tool, ['web', '--size', `${W}x${H}`, '--names', join(site, 'Trip.html'), pictures], { stdio: 'inherit' });
+  // The same pictures at 0.3 seconds with a 0.2-second fade: each stays
+  // 0.4 seconds (its reveal and a tick).
+  execFileSync(tool, ['web', '--size', `${W}x${H}`, '--seconds', '0.3', '--fade', '0.2', join(site, 'Quick.html'),
+    pictures], { stdio: 'inherit' });
+  const quickUrl = pathToFileURL(join(site, 'Quick.html')).href;
   const folder = join(site, 'Trip files');
   check(existsSync(join(folder, NAMED)), 'the picture keeps its name in the folder');
   writeFileSync(join(folder, '5 spoilt.jpg'), 'not a picture any more');
@@ -172,11 +177,15 @@ async function run() {
   const pageUrl = pathToFileURL(join(site, 'Trip.html')).href;
   const refused = [];
   const asked = [];
+  // The third picture arrives only when the test lets it: a slow network.
+  let releaseHeld = null;
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     const url = request.url().split('#')[0];
     asked.push(url);
-    if (url === pageUrl || url.startsWith(siteUrl + 'Trip%20files/')) {
+    if (url.endsWith('/3%20blue.jpg') && !releaseHeld) {
+      releaseHeld = () => request.continue();
+    } else if (url === pageUrl || url.startsWith(siteUrl + 'Trip%20files/') || url.startsWith(siteUrl + 'Quick%20files/')) {
       request.continue();
     } else {
       refused.push(url);
@@ -193,7 +202,7 @@ async function run() {
   await page.goto(`${pageUrl}#glimmerly-test-clock`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.glimmerlyTestClock && window.glimmerlyTestClock.state().shown === 0,
     { timeout: 10000 });
-  await loaded(page, [1, 2]);
+  await loaded(page, [1]);
 
   // t = 0: the first picture at its own size, centred on black, at once;
   // its name in the lower left.
@@ -214,11 +223,21 @@ async function run() {
   await advance(page, 1000);
   await expectPixels(page, '03-revealed', [[5, 5, 'green'], [160, 200, 'green'], [314, 190, 'green']]);
 
-  // Down: the next picture at once (its reveal), with its own five seconds.
+  // Down while the next picture is still on its way: the screen stays as it
+  // is, nothing of the new picture shows until it is all there.
+  check(releaseHeld !== null, 'the third picture was asked for ahead of its time');
   await page.keyboard.press('ArrowDown');
-  await shownIs(page, 2, 'Down');
-  await advance(page, 2000);
-  await expectPixels(page, '04-down', [[160, 120, 'blue'], [160, 200, 'blue']]);
+  const waiting = await shownIs(page, 1, 'Down before the picture has come');
+  check(waiting.pending === 2 && waiting.pictures[2] === 'loading', 'the next picture is awaited');
+  await expectPixels(page, '04-awaited', [[160, 10, 'green'], [160, 120, 'green'], [160, 230, 'green']]);
+
+  // When it is in, it is revealed from then on, with its own five seconds.
+  if (releaseHeld) releaseHeld();
+  await comesUp(page, 2, 'the awaited picture');
+  await advance(page, 1000);
+  await expectPixels(page, '05-awaited-half', [[160, 60, 'blue'], [160, 119, 'blue'], [160, 120, 'green']]);
+  await advance(page, 1000);
+  await expectPixels(page, '06-down', [[160, 120, 'blue'], [160, 200, 'blue']]);
   await advance(page, 2900);
   await shownIs(page, 2, 'the stepped-to picture keeps its own time');
 
@@ -228,14 +247,14 @@ async function run() {
   check((await clock(page)).paused, 'Space pauses');
   await advance(page, 20000);
   await shownIs(page, 2, 'paused');
-  await expectPixels(page, '05-paused', [[160, 120, 'blue'], [20, 200, 'blue']]);
+  await expectPixels(page, '07-paused', [[160, 120, 'blue'], [20, 200, 'blue']]);
   await loaded(page, [3]);
   await page.keyboard.press('Space');
   await shownIs(page, 3, 'Space again');
   await advance(page, 2000);
 
   // A name with markup in it shows as text, and nothing of it ran.
-  await expectPixels(page, '06-name-as-text', [[160, 60, 'yellow'], [300, 120, 'yellow']]);
+  await expectPixels(page, '08-name-as-text', [[160, 60, 'yellow'], [300, 120, 'yellow']]);
   // Too long for the window, the name is shortened in the middle.
   const caption = await page.$eval('.slide .caption', (c) => ({ text: c.textContent, children: c.children.length }));
   const [head, tail = ''] = caption.text.split('\u2026');
@@ -249,7 +268,7 @@ async function run() {
   await page.keyboard.press('ArrowUp');
   await shownIs(page, 2, 'Up');
   await advance(page, 2000);
-  await expectPixels(page, '07-up', [[160, 120, 'blue']]);
+  await expectPixels(page, '09-up', [[160, 120, 'blue']]);
 
   // Left and Right slow down and speed up by two seconds; a digit sets the
   // seconds: with 9, the picture stays nine seconds.
@@ -280,7 +299,7 @@ async function run() {
   // The key help opens and closes.
   await page.keyboard.press('?');
   check(await page.$eval('#help', (e) => !e.hidden), '? shows the keys');
-  await screenshot(page, '08-help');
+  await screenshot(page, '10-help');
   await page.keyboard.press('Escape');
   check(await page.$eval('#help', (e) => e.hidden), 'Esc closes the keys');
 
@@ -309,18 +328,39 @@ async function run() {
   const skipped = await shownIs(page, 5, 'the picture that fails to load is passed over');
   check(skipped.pictures[4] === 'failed', 'the spoilt picture failed to load');
   await advance(page, 2000);
-  await expectPixels(page, '09-last', [[160, 120, 'white'], [300, 20, 'white']]);
+  await expectPixels(page, '11-last', [[160, 120, 'white'], [300, 20, 'white']]);
   await advance(page, 3000);
   const end = await clock(page);
   check(end.ended, 'the show ends after one pass');
   check(await page.$eval('#again', (b) => b.textContent) === 'Play again', 'the end page offers "Play again"');
-  await expectPixels(page, '10-end', [[10, 10, 'black'], [310, 230, 'black']]);
+  await expectPixels(page, '12-end', [[10, 10, 'black'], [310, 230, 'black']]);
 
   // Play again: the first picture at once.
   await page.click('#again');
   await comesUp(page, 0, 'Play again');
   check(!(await clock(page)).ended, 'Play again leaves the end page');
-  await expectPixels(page, '11-again', [[160, 120, 'red'], [40, 120, 'black']]);
+  await expectPixels(page, '13-again', [[160, 120, 'red'], [40, 120, 'black']]);
+
+  // On the page's own clock, a quick show plays through to its end page.
+  const quick = await browser.newPage();
+  await quick.setRequestInterception(true);
+  quick.on('request', (request) => {
+    const url = request.url();
+    asked.push(url);
+    if (url === quickUrl || url.startsWith(siteUrl + 'Quick%20files/')) request.continue();
+    else { refused.push(url); request.abort('blockedbyclient'); }
+  });
+  quick.on('pageerror', (error) => problems.push(`script error: ${error.message}`));
+  const started = Date.now();
+  await quick.goto(quickUrl, { waitUntil: 'load' });
+  try {
+    await quick.waitForFunction(() => !document.getElementById('end').hidden, { timeout: 20000 });
+    const took = Date.now() - started;
+    check(took >= 6 * 400 - 100, `the quick show ended after ${took} ms, before its pictures' time`);
+  } catch (error) {
+    check(false, 'the quick show never reached its end page');
+  }
+  await quick.close();
 
   for (const problem of problems) check(false, problem);
   check(refused.length === 0, `requests outside the show's folder: ${refused.join(', ')}`);
