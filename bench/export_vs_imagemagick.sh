@@ -9,6 +9,7 @@
 #   bash bench/export_vs_imagemagick.sh [build-dir] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib/fifty_photos.bash
 build=${1:-build}
 runs=${2:-5}
 tool="$build/tools/glimmerly-tool"
@@ -19,22 +20,9 @@ command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-export.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/pics" "$work/magick"
+mkdir -p "$work/magick"
 
-# Five different photographs-to-be (smooth plasma with grain, so that the
-# decoder has real work), each copied to ten files: 50 pictures.
-for i in 1 2 3 4 5; do
-    "$convert" -size 750x500 -seed "$i" plasma:fractal -resize 3000x2000\! \
-        -attenuate 0.4 +noise Gaussian -quality 90 "$work/base$i.jpg"
-done
-n=0
-for copy in $(seq 1 10); do
-    for i in 1 2 3 4 5; do
-        n=$((n + 1))
-        cp "$work/base$i.jpg" "$work/pics/$(printf 'p%02d' "$n").jpg"
-    done
-done
-echo "pictures: 50 x $(identify -format '%wx%h' "$work/base1.jpg"), $(du -sh "$work/pics" | cut -f1) in all"
+make_fifty_photos "$work"
 
 cat >"$work/magick.sh" <<SH
 for f in "$work"/pics/*.jpg; do
