@@ -10,19 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/lib/fifty_photos.bash
-build=${1:-build}
-runs=${2:-5}
-tool="$build/tools/glimmerly-tool"
-convert=/usr/bin/convert
-[ -x "$tool" ] || { echo "no glimmerly-tool at $tool (build it first)" >&2; exit 1; }
-[ -x "$convert" ] || { echo "no ImageMagick at $convert" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-export.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/magick"
-
-make_fifty_photos "$work"
+start_beside_imagemagick export "$@"
 
 cat >"$work/magick.sh" <<SH
 for f in "$work"/pics/*.jpg; do

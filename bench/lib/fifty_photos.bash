@@ -1,7 +1,26 @@
 # Shared by the benchmarks beside ImageMagick: 50 pictures of 3000 x 2000,
 # five different photographs-to-be (smooth plasma with grain, so that the
 # decoder has real work), each copied to ten files p01.jpg ... p50.jpg.
-# Source it; needs $convert.
+# Source it.
+
+# start_beside_imagemagick NAME [build-dir] [runs]: sets build, runs, tool
+# and convert, checks that the tool, ImageMagick and hyperfine are there,
+# makes the scratch folder $work (removed on exit) with $work/magick for
+# ImageMagick's output, and the pictures in $work/pics.
+start_beside_imagemagick() {
+    local name=$1
+    build=${2:-build}
+    runs=${3:-5}
+    tool="$build/tools/glimmerly-tool"
+    convert=/usr/bin/convert
+    [ -x "$tool" ] || { echo "no glimmerly-tool at $tool (build it first)" >&2; exit 1; }
+    [ -x "$convert" ] || { echo "no ImageMagick at $convert" >&2; exit 1; }
+    command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 1; }
+    work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-$name.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
+    mkdir -p "$work/magick"
+    make_fifty_photos "$work"
+}
 
 # make_fifty_photos WORK: the pictures into WORK/pics, the five originals
 # WORK/base1.jpg ... beside them.
