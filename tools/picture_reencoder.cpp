@@ -12,8 +12,8 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/player.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "tool_backend.h"
@@ -117,9 +117,9 @@ bool CPictureReencoder::Decode(const std::string& path, PictureKind kind, std::u
         problem = "no memory for " + path;
         return false;
     }
-    CPlayer decoder;
-    decoder.prefs.upScaleSmall = 0;
-    const ResultCode shown = decoder.ShowImage(picture.get(), spec);
+    CSlideComposer composer;
+    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(*picture, spec, false)
+                                                           : ComposeImported(*picture, spec, false, nullptr);
     if (shown != resOK) {
         picture.reset();
         problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";

@@ -3,12 +3,12 @@
 #include <memory>
 #include <new>
 
-#include "export/fitted_jpeg.h"
 #include "export/jpeg_writer.h"
 #include "foundation/deleter.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/row_source.h"
+#include "picture/fitted_image.h"
+#include "picture/row_source.h"
 
 namespace {
 

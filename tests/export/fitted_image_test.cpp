@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "export/fitted_jpeg.h"
+#include "export/fitted_jpeg_writer.h"
 #include "foundation/deleter.h"
 #include "imaging/image.h"
-#include "player/row_source.h"
+#include "picture/fitted_image.h"
+#include "picture/row_source.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/program_folder.h"
