@@ -155,7 +155,7 @@ bool WritePage(const CFileSp& pageSpec, const std::string& text, std::string& pr
         }
     }
     if (result != resOK) {
-        problem = std::string("cannot write the page ") + pageSpec.path + " (result " + std::to_string(result) + ")";
+        problem = std::string("cannot write the page ") + pageSpec.path + " (" + WhyNotWritten(result) + ")";
         return false;
     }
     CFile file(scratch);
@@ -168,7 +168,7 @@ bool WritePage(const CFileSp& pageSpec, const std::string& text, std::string& pr
     if (result == resOK) result = file.MoveOver(pageSpec);
     if (result != resOK) {
         (void)file.Delete();
-        problem = std::string("cannot write the page ") + pageSpec.path + " (result " + std::to_string(result) + ")";
+        problem = std::string("cannot write the page ") + pageSpec.path + " (" + WhyNotWritten(result) + ")";
         return false;
     }
     return true;
@@ -269,8 +269,8 @@ int RunWeb(const std::vector<std::string>& args) {
 
     const ResultCode madeFolder = CFile(folderSpec).CreateFolder();
     if (madeFolder != resOK) {
-        std::fprintf(stderr, "%s: cannot make the folder %s (result %d)\n", kTool, folderSpec.path,
-                     static_cast<int>(madeFolder));
+        std::fprintf(stderr, "%s: cannot make the folder %s (%s)\n", kTool, folderSpec.path,
+                     WhyNotWritten(madeFolder).c_str());
         return 1;
     }
     std::vector<CFileSp> made;

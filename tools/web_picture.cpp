@@ -69,6 +69,23 @@ bool FitDecoded(std::unique_ptr<CImage>& picture, int32_t boxWidth, int32_t boxH
 
 }  // namespace
 
+std::string WhyNotWritten(ResultCode code) {
+    const char* why = nullptr;
+    switch (code) {
+    case resDiskFull: why = "the disk is full"; break;
+    case resBadState: why = "the disk may be full"; break;  // the JPEG writer's end of a full disk
+    case resNoPermission: why = "not allowed"; break;
+    case resFileNotFound: why = "no such folder"; break;
+    case resFileExists:
+    case resAlreadyExists: why = "something of that name exists"; break;
+    case resBadPath: why = "not a usable path"; break;
+    case resIOError: why = "a read or write error"; break;
+    default: break;
+    }
+    const std::string number = "result " + std::to_string(code);
+    return why == nullptr ? number : std::string(why) + ", " + number;
+}
+
 WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, const CFileSp& target,
                                 int32_t boxWidth, int32_t boxHeight, CPictureReencoder& importer) {
     WebPictureResult result;
@@ -86,7 +103,7 @@ WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, con
     const ResultCode written = WriteJpegImage(target, *picture, kWebPictureQuality);
     if (written != resOK) {
         result.targetFailed = true;
-        result.problem = std::string("cannot write ") + target.path + " (result " + std::to_string(written) + ")";
+        result.problem = std::string("cannot write ") + target.path + " (" + WhyNotWritten(written) + ")";
         return result;
     }
     result.written = true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/file_sp.h"
+#include "foundation/result_codes.h"
 #include "picture_kind.h"
 #include "picture_reencoder.h"
 
@@ -24,6 +25,9 @@ struct WebPictureResult {
     int32_t height = 0;
     std::string problem;  // names the file and says why, when not written
 };
+
+// Why writing a file or folder failed, in words, with the result code.
+std::string WhyNotWritten(ResultCode code);
 
 // JPEG and BMP pictures are read band by band straight into their fitted
 // size; other kinds are decoded whole through `importer`.

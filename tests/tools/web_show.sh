@@ -65,6 +65,19 @@ run_tool web "$WORK/site/Old.html" "$pics/a.jpg"
 [ "$STATUS" = 0 ] && grep -q 'Old%20files/a.jpg' "$WORK/site/Old.html" || fail "the old page was not replaced"
 [ -z "$(ls "$WORK/site" | grep '\.part')" ] || fail "a scratch file was left"
 
+# A full disk: what was written is taken away again, and no page is left.
+if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/full" &&
+    mount -t tmpfs -o size=160k tmpfs "$WORK/full" 2>/dev/null; then
+    trap 'umount "$WORK/full" 2>/dev/null; rm -rf "$WORK"' EXIT
+    "$CONVERT" -size 900x700 xc: +noise Random -quality 95 "$pics/noise.jpg"
+    run_tool web "$WORK/full/Full.html" "$pics/a.jpg" "$pics/noise.jpg"
+    [ "$STATUS" = 1 ] && grep -q "nothing written" <<<"$ERR" || fail "a full disk: status $STATUS: $ERR"
+    [ -z "$(ls -A "$WORK/full")" ] || fail "a full disk left $(ls -A "$WORK/full")"
+    umount "$WORK/full"
+else
+    echo "SKIP: the full-disk case needs root to mount a small tmpfs"
+fi
+
 # Wrong arguments.
 for args in "--size 0x5 x.html $pics/a.jpg" "--size 100 x.html $pics/a.jpg" "--seconds abc x.html $pics/a.jpg" \
             "--fade -1 x.html $pics/a.jpg" "--loud x.html $pics/a.jpg" "x.html" "x.html $pics $pics/a.jpg"; do
