@@ -196,7 +196,9 @@ ToolCommand gWeb(
     "page and the folder play from a disk or any web host as they are. An existing\n"
     "folder of that name is refused; the page replaces a file of its name.\n"
     "\n"
-    "--seconds S   seconds per picture (5 unless given); the reveal counts into them\n"
+    "--size WxH    the box the pictures are scaled down to fit (1920x1080 unless given)\n"
+    "--seconds S   seconds per picture (5 unless given); the reveal counts into them,\n"
+    "              and a picture stepped to gets them whole\n"
     "--fade S      length of the row-by-row reveal (2 unless given; 0 shows at once)\n"
     "--names       draws each picture's file name in the lower left, as the player's\n"
     "              \"Show file names\" does\n",

@@ -68,7 +68,7 @@ run_tool web "$WORK/site/Old.html" "$pics/a.jpg"
 # A full disk: what was written is taken away again, and no page is left.
 if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/full" &&
     mount -t tmpfs -o size=160k tmpfs "$WORK/full" 2>/dev/null; then
-    trap 'umount "$WORK/full" 2>/dev/null; rm -rf "$WORK"' EXIT
+    trap 'umount "$WORK/full" 2>/dev/null || true; rm -rf "$WORK"' EXIT
     "$CONVERT" -size 900x700 xc: +noise Random -quality 95 "$pics/noise.jpg"
     run_tool web "$WORK/full/Full.html" "$pics/a.jpg" "$pics/noise.jpg"
     [ "$STATUS" = 1 ] && grep -q "nothing written" <<<"$ERR" || fail "a full disk: status $STATUS: $ERR"

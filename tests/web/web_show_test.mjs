@@ -159,7 +159,9 @@ async function run() {
     return SKIP;
   }
   const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--window-size=${W},${H}`];
+    '--disable-component-update', '--disable-sync', `--window-size=${W},${H}`,
+    // No host name resolves: the browser itself reaches no other machine.
+    '--host-resolver-rules=MAP * ~NOTFOUND'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   try {
     browser = await puppeteer.launch({
