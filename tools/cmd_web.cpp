@@ -204,42 +204,51 @@ ToolCommand gWeb(
     "              \"Show file names\" does\n",
     RunWeb);
 
-int RunWeb(const std::vector<std::string>& args) {
-    WebOptions options;
-    if (!ParseOptions(args, options)) {
-        return ToolUsageError(gWeb);
-    }
-    if (options.operands.size() < 2) {
-        return ToolUsageError(gWeb);
-    }
+// Where the show goes: the page and the folder beside it.
+struct WebTarget {
+    CFileSp page;
+    CFileSp folder;
+    std::string base;        // the page's name without its extension: its title
+    std::string folderName;  // "<base> files"
+};
 
-    // The page, its base name and the folder beside it.
-    std::string pagePath = AbsolutePath(options.operands[0]);
+bool HasPageExtension(const std::string& path) {
+    const std::string lower = Lower(path);
+    const auto endsWith = [&](const std::string& suffix) {
+        return lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    return endsWith(".html") || endsWith(".htm");
+}
+
+// The page (".html" added to a bare name) and its folder, which must not
+// exist yet. 0, or the exit status after a message.
+int NameTarget(const std::string& output, WebTarget& target) {
+    std::string pagePath = AbsolutePath(output);
     if (pagePath.empty() || pagePath.back() == '/' || IsFolder(pagePath)) {
-        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, options.operands[0].c_str());
+        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, output.c_str());
         return 2;
     }
-    const std::string lowerPage = Lower(pagePath);
-    const bool hasExtension = (lowerPage.size() > 5 && lowerPage.compare(lowerPage.size() - 5, 5, ".html") == 0) ||
-                              (lowerPage.size() > 4 && lowerPage.compare(lowerPage.size() - 4, 4, ".htm") == 0);
-    if (!hasExtension) {
+    if (!HasPageExtension(pagePath)) {
         pagePath += ".html";
     }
     const PathParts parts = SplitPath(pagePath.c_str());
-    const std::string folderName = parts.base + " files";
-    CFileSp pageSpec;
-    CFileSp folderSpec;
-    if (parts.base.empty() || pageSpec.Set(pagePath.c_str()) != resOK ||
-        folderSpec.Set((parts.folder + folderName).c_str()) != resOK) {
-        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, options.operands[0].c_str());
+    target.base = parts.base;
+    target.folderName = parts.base + " files";
+    if (parts.base.empty() || target.page.Set(pagePath.c_str()) != resOK ||
+        target.folder.Set((parts.folder + target.folderName).c_str()) != resOK) {
+        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, output.c_str());
         return 2;
     }
-    if (Exists(folderSpec.path)) {
-        std::fprintf(stderr, "%s: %s exists already; remove it or name another page\n", kTool, folderSpec.path);
+    if (Exists(target.folder.path)) {
+        std::fprintf(stderr, "%s: %s exists already; remove it or name another page\n", kTool, target.folder.path);
         return 1;
     }
+    return 0;
+}
 
-    std::vector<ShowPicture> pictures;
+// The show's pictures, with a line for each left out. 0, or the exit
+// status after a message.
+int Gather(const WebOptions& options, std::vector<ShowPicture>& pictures) {
     std::vector<std::string> warnings;
     std::string problem;
     const std::vector<std::string> inputs(options.operands.begin() + 1, options.operands.end());
@@ -255,28 +264,31 @@ int RunWeb(const std::vector<std::string>& args) {
         std::fprintf(stderr, "%s: no pictures to show\n", kTool);
         return 1;
     }
+    return 0;
+}
 
-    // Names first, so that each picture can then be made on its own.
+// Each picture under its name in the folder; one whose path would be too
+// long is left out with a line.
+std::vector<WebJob> PlanJobs(const std::vector<ShowPicture>& pictures, const CFileSp& folder) {
     std::vector<WebJob> jobs;
     std::set<std::string> taken;
     for (const ShowPicture& picture : pictures) {
         WebJob job{picture, UniqueFileName(picture.name, taken), CFileSp()};
-        if (job.target.Set((std::string(folderSpec.path) + "/" + job.fileName).c_str()) != resOK) {
+        if (job.target.Set((std::string(folder.path) + "/" + job.fileName).c_str()) != resOK) {
             std::fprintf(stderr, "%s: %s: the name is too long for the folder; left out\n", kTool,
                          picture.path.c_str());
             continue;
         }
         jobs.push_back(std::move(job));
     }
+    return jobs;
+}
 
-    const ResultCode madeFolder = CFile(folderSpec).CreateFolder();
-    if (madeFolder != resOK) {
-        std::fprintf(stderr, "%s: cannot make the folder %s (%s)\n", kTool, folderSpec.path,
-                     WhyNotWritten(madeFolder).c_str());
-        return 1;
-    }
-    std::vector<CFileSp> made;
-    std::vector<WebShowPicture> shown;
+// Makes the pictures in show order: those written go into `shown`, those
+// that cannot be read are left out with a line. False, after a message,
+// when a file could not be written; `made` names what was.
+bool MakePictures(const std::vector<WebJob>& jobs, const WebOptions& options, const WebTarget& target,
+                  std::vector<CFileSp>& made, std::vector<WebShowPicture>& shown) {
     CPictureReencoder importer;
     CProgressLine progress(kTool, jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -287,30 +299,63 @@ int RunWeb(const std::vector<std::string>& args) {
             progress.Break();
             std::fprintf(stderr, "%s: %s; nothing written\n", kTool, result.problem.c_str());
             made.push_back(job.target);
-            Undo(made, folderSpec);
-            return 1;
+            return false;
         }
         if (result.written) {
             made.push_back(job.target);
-            shown.push_back(WebShowPicture{RelativeAddress(folderName, job.fileName), job.picture.name});
+            shown.push_back(WebShowPicture{RelativeAddress(target.folderName, job.fileName), job.picture.name});
         } else {
             progress.Break();
             std::fprintf(stderr, "%s: %s; left out\n", kTool, result.problem.c_str());
         }
         progress.Done(i + 1);
     }
+    return true;
+}
+
+int RunWeb(const std::vector<std::string>& args) {
+    WebOptions options;
+    if (!ParseOptions(args, options) || options.operands.size() < 2) {
+        return ToolUsageError(gWeb);
+    }
+    WebTarget target;
+    const int named = NameTarget(options.operands[0], target);
+    if (named != 0) {
+        return named;
+    }
+    std::vector<ShowPicture> pictures;
+    const int gathered = Gather(options, pictures);
+    if (gathered != 0) {
+        return gathered;
+    }
+    // Names first, so that each picture can then be made on its own.
+    const std::vector<WebJob> jobs = PlanJobs(pictures, target.folder);
+
+    const ResultCode madeFolder = CFile(target.folder).CreateFolder();
+    if (madeFolder != resOK) {
+        std::fprintf(stderr, "%s: cannot make the folder %s (%s)\n", kTool, target.folder.path,
+                     WhyNotWritten(madeFolder).c_str());
+        return 1;
+    }
+    std::vector<CFileSp> made;
+    std::vector<WebShowPicture> shown;
+    std::string problem;
+    if (!MakePictures(jobs, options, target, made, shown)) {
+        Undo(made, target.folder);
+        return 1;
+    }
     if (shown.empty()) {
         std::fprintf(stderr, "%s: none of the pictures could be read; nothing written\n", kTool);
-        Undo(made, folderSpec);
+        Undo(made, target.folder);
         return 1;
     }
-    if (!WritePage(pageSpec, WebShowPage(parts.base, shown, options.timing), problem)) {
+    if (!WritePage(target.page, WebShowPage(target.base, shown, options.timing), problem)) {
         std::fprintf(stderr, "%s: %s; nothing written\n", kTool, problem.c_str());
-        Undo(made, folderSpec);
+        Undo(made, target.folder);
         return 1;
     }
-    std::printf("%s: %s plays %zu picture%s from \"%s\"\n", kTool, pageSpec.path, shown.size(),
-                shown.size() == 1 ? "" : "s", folderName.c_str());
+    std::printf("%s: %s plays %zu picture%s from \"%s\"\n", kTool, target.page.path, shown.size(),
+                shown.size() == 1 ? "" : "s", target.folderName.c_str());
     return 0;
 }
 
