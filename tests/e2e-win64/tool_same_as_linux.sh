@@ -4,9 +4,10 @@
 # decoded pixels, test cards by decoded pixels, composed screens byte for
 # byte (JPEG and BMP through the program's readers, PNG, GIF and TIFF
 # through the Windows Imaging Component and Qt), pack holding the same
-# pictures, phone photos stored turned packed upright the same way (losslessly
-# and re-encoded), the same refusal of a file that is no picture, and extract
-# from a packed Windows show giving back exactly what was packed.
+# pictures, extract from a packed Windows show giving back exactly what
+# was packed, phone photos stored turned packed upright the same way
+# (losslessly and re-encoded), the same refusal of a file that is no
+# picture, and web writing the same page and pictures.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
@@ -123,4 +124,18 @@ win_tool pack "$E2E_WORK/win/refused.exe" "$pics/a.jpg" "$pics/notes.jpg" >"$E2E
 [ "$status" = 1 ] || fail "Windows pack of a text file: status $status"
 grep -q "notes.jpg: not a picture" "$E2E_WORK/err.txt" || fail "Windows refusal: $(cat "$E2E_WORK/err.txt")"
 [ ! -e "$E2E_WORK/win/refused.exe" ] || fail "Windows wrote a show with a text file in it"
+
+# ---- web: the same page byte for byte (it names its pictures relatively),
+# the same pictures by decoded pixels
+"$LINUX_TOOL" web --size 300x200 --names "$E2E_WORK/linux/Web.html" "$pics/a.jpg" "$pics/e.png" "$pics/h.bmp" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "Linux web failed: $(cat "$E2E_WORK/err.txt")"
+win_tool web --size 300x200 --names "$E2E_WORK/win/Web.html" "$pics/a.jpg" "$pics/e.png" "$pics/h.bmp" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "Windows web failed: $(cat "$E2E_WORK/err.txt")"
+cmp "$E2E_WORK/linux/Web.html" "$E2E_WORK/win/Web.html" || fail "the web pages differ"
+[ "$(ls "$E2E_WORK/win/Web files" | tr '\n' ' ')" = "a.jpg e.jpg h.jpg " ] ||
+    fail "the web folder holds $(ls "$E2E_WORK/win/Web files")"
+for picture in a e h; do
+    same_pixels "$E2E_WORK/linux/Web files/$picture.jpg" "$E2E_WORK/win/Web files/$picture.jpg" ||
+        fail "the web show's $picture.jpg decodes differently"
+done
 echo "PASS"
