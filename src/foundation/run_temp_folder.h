@@ -11,12 +11,17 @@
 
 // This run's folder (no trailing "/"), made and locked on first use. It
 // comes into being under a staging name and takes its "run-" name only once
-// locked, so no other run ever sees it unheld. The private folder's refusals
-// (-54, -120) and creation failures are returned.
+// locked, so no other run ever sees it unheld. On Linux the name handed out
+// leads to the held folder itself ("/proc/self/fd/N", where /proc is
+// mounted), so files made and read by it stay in that folder whatever is
+// done to the names above it; it is good until ReleaseRunTempFolder. The
+// private folder's refusals (-54, -120) and creation failures are returned.
 ResultCode RunTempFolder(char* out, size_t capacity);
 
-// Removes this run's folder with everything left in it and lets go of its
-// lock; the next RunTempFolder makes a new one. Nothing when there is none.
+// Removes this run's folder with everything left in it (links go as links)
+// and lets go of its lock; the next RunTempFolder makes a new one. Nothing
+// when there is none. It also runs at exit, for endings that never reach
+// the owner's own clean-up.
 void ReleaseRunTempFolder();
 
 // Removes what earlier runs left in the private temporary folder: every

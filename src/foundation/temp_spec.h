@@ -30,3 +30,10 @@ ResultCode PrivateTempFolder(char* out, size_t capacity);
 
 // The same name without touching the disk: nothing is created or checked.
 ResultCode PrivateTempFolderName(char* out, size_t capacity);
+
+#ifndef _WIN32
+// PrivateTempFolder that also gives the folder it checked as a path-only
+// descriptor (`*fd`, -1 on failure; the caller closes it): whatever then
+// happens to the name, work relative to it stays in that folder.
+ResultCode OpenPrivateTempFolder(char* out, size_t capacity, int* fd);
+#endif

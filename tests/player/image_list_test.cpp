@@ -318,7 +318,7 @@ protected:
     std::vector<std::string> Contents(const CFileSpArray& list) {
         std::vector<std::string> contents;
         for (const std::string& path : Paths(list)) {
-            EXPECT_EQ(path.rfind(folder_.PathOf("tmp/"), 0), 0u) << path;
+            EXPECT_EQ(testing_support::LocatedPath(path).rfind(folder_.PathOf("tmp/"), 0), 0u) << path;
             std::string content;
             EXPECT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
             contents.push_back(content);
@@ -387,7 +387,7 @@ TEST_F(EmbeddedImagesTest, APictureThatCannotBeWrittenWholeIsLeftOutAndLeavesNot
     for (const std::string& path : Paths(list)) {
         std::string content;
         ASSERT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
-        listed[path] = content.size();
+        listed[testing_support::LocatedPath(path)] = content.size();
         EXPECT_TRUE(content == std::string(sizes[0], 'a') || content == std::string(sizes[2], 'c'))
             << path << " holds " << content.size() << " bytes";
     }

@@ -386,7 +386,8 @@ TEST_F(PlayerShowTest, EmbeddedPicturesPlayFromTheHighestIdDown) {
     StartWithoutFade();
     EXPECT_EQ(show_->player().imageList->Count(), 3u);
     for (uint32_t i = 0; i < show_->player().imageList->Count(); ++i) {
-        EXPECT_EQ(std::string(show_->player().imageList->At(i).path).rfind(show_->folder().PathOf("tmp/"), 0), 0u);
+        const std::string located = testing_support::LocatedPath(show_->player().imageList->At(i).path);
+        EXPECT_EQ(located.rfind(show_->folder().PathOf("tmp/"), 0), 0u) << located;
     }
     show_->desk().Advance(1);
     EXPECT_EQ(OnScreen(), 2);
@@ -426,7 +427,7 @@ TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStar
 
     std::vector<std::string> listed;
     for (uint32_t i = 0; i < show_->player().imageList->Count(); ++i) {
-        listed.emplace_back(show_->player().imageList->At(i).path);
+        listed.push_back(testing_support::LocatedPath(show_->player().imageList->At(i).path));
     }
     std::vector<std::string> onDisk = FilesUnder(privateFolder);
     std::sort(onDisk.begin(), onDisk.end());

@@ -56,4 +56,15 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     return !failed;
 }
 
+std::string LocatedPath(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path whole(path);
+    const std::filesystem::path folder = std::filesystem::canonical(whole, error);
+    if (!error) {
+        return folder.string();
+    }
+    const std::filesystem::path parent = std::filesystem::canonical(whole.parent_path(), error);
+    return error ? path : (parent / whole.filename()).string();
+}
+
 }  // namespace testing_support
