@@ -36,16 +36,20 @@ int OpenFlags(int32_t mode) {
 
 }  // namespace
 
-ResultCode CreateNew(const char* path) {
+ResultCode CreateExclusive(const char* path, int& fd) {
     // Exclusive: an existing name, a dangling link included, gives EEXIST.
-    int created = open(path, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int created = open(path, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (created < 0) {
         return LastErrnoResult();
     }
-    if (close(created) != 0) {
-        return LastErrnoResult();
-    }
+    fd = created;
     return resOK;
+}
+
+ResultCode CreateNew(const char* path) {
+    int created = -1;
+    const ResultCode result = CreateExclusive(path, created);
+    return result != resOK ? result : CloseFile(created);
 }
 
 ResultCode Remove(const char* path) {

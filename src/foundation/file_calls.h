@@ -23,6 +23,8 @@ inline bool ModeCanWrite(int32_t mode) {
 // A new empty file, made exclusively (an existing name, a link included,
 // gives 17) and closed again.
 ResultCode CreateNew(const char* path);
+// The same, left open for writing in `fd`.
+ResultCode CreateExclusive(const char* path, int& fd);
 ResultCode Remove(const char* path);
 // Opens an existing regular file for `mode`: kOpenWrite truncates, modes
 // that can write refuse a link as the last component (-120), anything but a

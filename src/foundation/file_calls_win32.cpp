@@ -39,7 +39,7 @@ bool IsLink(const char* path) {
 
 }  // namespace
 
-ResultCode CreateNew(const char* path) {
+ResultCode CreateExclusive(const char* path, int& fd) {
     // Exclusive: an existing name, a link included, gives "exists".
     ClearCrtError();
     int created = -1;
@@ -47,10 +47,14 @@ ResultCode CreateNew(const char* path) {
                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
         return LastCrtResult();
     }
-    if (_close(created) != 0) {
-        return LastCrtResult();
-    }
+    fd = created;
     return resOK;
+}
+
+ResultCode CreateNew(const char* path) {
+    int created = -1;
+    const ResultCode result = CreateExclusive(path, created);
+    return result != resOK ? result : CloseFile(created);
 }
 
 ResultCode Remove(const char* path) {

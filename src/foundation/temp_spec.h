@@ -15,6 +15,13 @@
 // one of the 65536 names is taken.
 ResultCode MakeTempSpec(CFileSp& spec);
 
+// The next name MakeTempSpec would try, `extension` after it
+// ("axiFFFE.TMP.jpg"), formed without touching the disk: nothing is made or
+// tested, so whoever makes the file makes it exclusively (CFile::CreateOpen)
+// and takes another name when this one is taken. RunTempFolder's failures;
+// -120 when the name does not fit.
+ResultCode NextTempName(const char* extension, CFileSp& spec);
+
 // The length of a temporary name with the "/" before it.
 constexpr size_t kTempNameLength = sizeof("/axiFFFF.TMP") - 1;
 

@@ -226,11 +226,13 @@ TEST_F(StartupTest, TemporaryPicturesGoHoweverTheShowEnds) {
         const char* refusedClass;
         int key;       // 0: none; the show plays to its end
         bool ctrl;
+        // Written by then: the first picture, and the next one prepared.
+        size_t during;
     } cases[] = {
-        {"Esc", "", plat::vk::kEscape, false},
-        {"Exit (Ctrl+Q)", "", plat::vk::Letter('Q'), true},
-        {"the end of the pass", "", 0, false},
-        {"a start that failed", "ImageClass", plat::vk::Letter('Q'), true},
+        {"Esc", "", plat::vk::kEscape, false, 2},
+        {"Exit (Ctrl+Q)", "", plat::vk::Letter('Q'), true, 2},
+        {"the end of the pass", "", 0, false, 2},
+        {"a start that failed", "ImageClass", plat::vk::Letter('Q'), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,7 +246,7 @@ TEST_F(StartupTest, TemporaryPicturesGoHoweverTheShowEnds) {
         }
         EXPECT_EQ(GlimmerlyMain(), 1);
         EXPECT_EQ(desk().LastStop(), Stop::Quit);
-        EXPECT_EQ(during, 3u);
+        EXPECT_EQ(during, c.during);
         EXPECT_EQ(TempFileCount(), 0u);
     }
 }
