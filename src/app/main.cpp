@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(qtb::kNoDisplayMessage, stderr);
         return 1;
     }
-    // 1 means the show ran and ended; 0 that start-up failed.
+    // 1 means the show ran and ended; 0 and 2 that it could not start.
     const int result = GlimmerlyMain();
     return result == 1 ? 0 : 1;
 }
