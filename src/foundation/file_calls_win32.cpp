@@ -10,6 +10,9 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "foundation/crt_error.h"
 #include "foundation/system_error.h"
 #include "platform/system_paths.h"
@@ -39,7 +42,7 @@ bool IsLink(const char* path) {
 
 }  // namespace
 
-ResultCode CreateExclusive(const char* path, int& fd) {
+ResultCode CreateExclusive(const char* path, int& fd, bool) {
     // Exclusive: an existing name, a link included, gives "exists".
     ClearCrtError();
     int created = -1;
@@ -62,7 +65,7 @@ ResultCode Remove(const char* path) {
     return _unlink(path) == 0 ? resOK : LastCrtResult();
 }
 
-ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
+ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegular) {
     if (ModeCanWrite(mode) && IsLink(path)) {
         return resBadPath;
     }
@@ -82,6 +85,9 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
     if ((info.st_mode & _S_IFMT) != _S_IFREG) {
         // Folders, devices and pipes are not files to this library.
         _close(opened);
+        if (notRegular != nullptr) {
+            *notRegular = true;
+        }
         return resNoPermission;
     }
     fd = opened;
@@ -166,6 +172,33 @@ ResultCode Rename(const char* from, const char* to) {
     if (!plat::ReplaceFileByRename(from, to, &error)) {
         return NonZeroResult(MapSystemError(error));
     }
+    return resOK;
+}
+
+ResultCode FolderNames(const char* folder, std::vector<std::string>& names) {
+    names.clear();
+    struct _finddata64i32_t entry;
+    ClearCrtError();
+    const intptr_t entries = _findfirst64i32((std::string(folder) + "/*").c_str(), &entry);
+    if (entries == -1) {
+        return errno == ENOENT ? resOK : LastCrtFolderResult();  // ENOENT: nothing matched
+    }
+    do {
+        if (std::strcmp(entry.name, ".") != 0 && std::strcmp(entry.name, "..") != 0) {
+            names.emplace_back(entry.name);
+        }
+    } while (_findnext64i32(entries, &entry) == 0);
+    _findclose(entries);
+    return resOK;
+}
+
+ResultCode ModifiedTime(const char* path, int64_t& seconds) {
+    struct _stat64 info;
+    ClearCrtError();
+    if (_stat64(path, &info) != 0) {
+        return LastCrtResult();
+    }
+    seconds = static_cast<int64_t>(info.st_mtime);
     return resOK;
 }
 
