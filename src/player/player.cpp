@@ -114,7 +114,10 @@ ResultCode CPlayer::Start(plat::Window main) {
     // Remembered settings replace the whole record; the slide timer keeps
     // its own times until the Preferences dialog next closes.
     uint8_t scratch[kPrefsFileSize];
-    if (prefs.ReadFromFile(scratch) == resOK && CPrefs::ImageRemembers(scratch)) {
+    const ResultCode read = prefs.ReadFromFile(scratch);
+    // What a save cut off by a kill or a crash left beside the file goes.
+    CPrefs::ClearStaleSaves();
+    if (read == resOK && CPrefs::ImageRemembers(scratch)) {
         prefs.LoadImage(scratch);
     } else {
         prefs.ApplyDefaults();

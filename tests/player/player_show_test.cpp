@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <cstdint>
@@ -438,6 +439,21 @@ TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStar
     EXPECT_TRUE(FilesUnder(privateFolder).empty());
     std::error_code error;
     EXPECT_TRUE(std::filesystem::is_empty(privateFolder, error));  // no folder left inside either
+}
+
+TEST_F(PlayerShowTest, AStartClearsWhatSavesCutOffLeftBesideThePrefsFile) {
+    AddPictures(1);
+    const std::string cutOff = show_->folder().PathOf("prefs.dat.new-Old123");
+    const std::string inProgress = show_->folder().PathOf("prefs.dat.new-Ab3xY9");
+    ASSERT_TRUE(testing_support::WriteWholeFile(cutOff, "cut off", 7));
+    ASSERT_TRUE(testing_support::WriteWholeFile(inProgress, "partial", 7));
+    std::error_code error;
+    std::filesystem::last_write_time(
+        cutOff, std::filesystem::last_write_time(cutOff, error) - std::chrono::hours(1), error);
+    ASSERT_FALSE(error);
+    StartWithoutFade();
+    EXPECT_FALSE(testing_support::EntryExists(cutOff));
+    EXPECT_TRUE(testing_support::EntryExists(inProgress));
 }
 
 TEST_F(PlayerShowTest, APlayerOfAFolderDeletesNoPictures) {
