@@ -9,14 +9,16 @@
 // holds the bytes of that file instead, so that its start can be seen.
 
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "support/player_show.h"
 
 namespace {
 
@@ -32,26 +34,14 @@ bool CopyFile(const char* from, const char* to) {
 
 // The archive on its own; the store finds it at the end of the program.
 bool WriteArchive(const std::string& path, long count, const std::vector<unsigned char>& first) {
-    int error = 0;
-    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (archive == nullptr) {
-        return false;
-    }
-    static const unsigned char kByte = 0xFF;
+    std::vector<std::pair<int, std::vector<uint8_t>>> blobs;
+    blobs.reserve(static_cast<size_t>(count));
     for (long id = 0; id < count; ++id) {
         const bool shownFirst = id == count - 1 && !first.empty();
-        zip_source_t* source = zip_source_buffer(archive, shownFirst ? first.data() : &kByte,
-                                                 shownFirst ? first.size() : 1, 0);
-        const std::string name = "RT_RCDATA/" + std::to_string(id);
-        const zip_int64_t index = source == nullptr ? -1 : zip_file_add(archive, name.c_str(), source, 0);
-        if (index < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
-        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        blobs.emplace_back(static_cast<int>(id),
+                           shownFirst ? std::vector<uint8_t>(first.begin(), first.end()) : std::vector<uint8_t>{0xFF});
     }
-    return zip_close(archive) == 0;
+    return testing_support::WriteEmbeddedStore(path, blobs);
 }
 
 bool Append(const std::string& from, const char* to) {
