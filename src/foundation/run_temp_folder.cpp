@@ -186,7 +186,7 @@ bool StillHeld(const char* privateName) {
            held.st_nlink > 0;
 }
 
-void ReleaseAtExit() { ReleaseRunTempFolder(); }
+void ReleaseAtExit() { (void)ReleaseRunTempFolder(); }
 
 ResultCode MakeHeldFolder() {
     int parent = -1;
@@ -264,22 +264,25 @@ ResultCode RunTempFolder(char* out, size_t capacity) {
     return resOK;
 }
 
-void ReleaseRunTempFolder() {
+bool ReleaseRunTempFolder() {
     if (gRun.fd < 0) {
-        return;
+        return true;
     }
-    EmptyFolder(gRun.fd);
+    bool gone = EmptyFolder(gRun.fd);
     // Its name goes only while it still names this folder.
     struct stat held;
     struct stat named;
     if (fstat(gRun.fd, &held) == 0 &&
         fstatat(gRun.parent, gRun.name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named)) {
-        unlinkat(gRun.parent, gRun.name, AT_REMOVEDIR);
+        gone = unlinkat(gRun.parent, gRun.name, AT_REMOVEDIR) == 0 && gone;
     }
     close(gRun.fd);
     close(gRun.parent);
     gRun = RunFolder();
+    return gone;
 }
+
+int RunTempFolderDescriptor() { return gRun.fd; }
 
 void ClearStaleTempFolders() {
     char privateFolder[kFileSpPathCapacity];

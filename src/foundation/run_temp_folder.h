@@ -21,8 +21,15 @@ ResultCode RunTempFolder(char* out, size_t capacity);
 // Removes this run's folder with everything left in it (links go as links)
 // and lets go of its lock; the next RunTempFolder makes a new one. Nothing
 // when there is none. It also runs at exit, for endings that never reach
-// the owner's own clean-up.
-void ReleaseRunTempFolder();
+// the owner's own clean-up. False when something of it stayed.
+bool ReleaseRunTempFolder();
+
+#ifndef _WIN32
+// The descriptor of this run's folder, which holds its lock; -1 when there
+// is none. A program started from the folder may inherit it, so that the
+// folder stays held while either of them lives.
+int RunTempFolderDescriptor();
+#endif
 
 // Removes what earlier runs left in the private temporary folder: every
 // "run-" folder no running process holds, and staging folders older than a

@@ -103,16 +103,17 @@ ResultCode RunTempFolder(char* out, size_t capacity) {
     return resOK;
 }
 
-void ReleaseRunTempFolder() {
+bool ReleaseRunTempFolder() {
     if (gRunFolder.empty()) {
-        return;
+        return true;
     }
     if (gLock != -1) {
         _close(gLock);
         gLock = -1;
     }
-    RemoveFolder(gRunFolder);
+    const bool gone = RemoveFolder(gRunFolder);
     gRunFolder.clear();
+    return gone;
 }
 
 void ClearStaleTempFolders() {

@@ -46,16 +46,16 @@ ResultCode CPrefs::WriteToFile() {
     }
     uint8_t image[kPrefsFileSize];
     StoreImage(image);
-    return WritePrefsFile(spec.path, image);
+    return WritePrefsFile(spec.path, image, kPrefsFileSize);
 }
 
-ResultCode CPrefs::WritePrefsFile(const char* path, const uint8_t (&image)[kPrefsFileSize]) {
+ResultCode CPrefs::WritePrefsFile(const char* path, const void* bytes, size_t size) {
     // The new image is written beside the old file under a name of its own
     // and takes the file's name only once complete: a full disk or a quota
     // keeps the remembered settings, and two shows of one folder saving at
     // once never write into each other's file.
     ClearStaleReplacements(path);
-    return ReplaceFileBytes(path, image, kPrefsFileSize);
+    return ReplaceFileBytes(path, bytes, size);
 }
 
 void CPrefs::ClearStaleSaves() {

@@ -63,12 +63,13 @@ public:
     // (WritePrefsFile). 1 when the program's folder cannot be named, else
     // the first failing step's result.
     ResultCode WriteToFile();
-    // Replaces the settings file at `path` with `image` in one step: written
-    // beside it under a name of its own ("prefs.dat.new-XXXXXX"), synced and
-    // renamed over it, so the file is always the old or the new 148 bytes
-    // and a failure leaves no new file. What saves cut off earlier left
-    // beside it goes first.
-    static ResultCode WritePrefsFile(const char* path, const uint8_t (&image)[kPrefsFileSize]);
+    // Replaces the settings file at `path` with `size` bytes (a file image,
+    // or whatever glimmerly-tool carries back from a show) in one step:
+    // written beside it under a name of its own ("prefs.dat.new-XXXXXX"),
+    // synced and renamed over it, so the file always holds the old bytes or
+    // the new ones and a failure leaves no new file. What saves cut off
+    // earlier left beside it goes first.
+    static ResultCode WritePrefsFile(const char* path, const void* bytes, size_t size);
     // Removes what saves of prefs.dat beside the program that were cut off
     // (killed, a crash) left there; a save in progress stays.
     static void ClearStaleSaves();
