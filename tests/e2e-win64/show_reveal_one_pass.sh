@@ -16,8 +16,12 @@ PY
 e2e_start_wine_show "$show/glimmerly.exe"
 wait_region_colour 0 0 1024 760 C02010 0 30 || fail "first picture does not cover the screen"
 
+# The first slide stays 5 s (the remembered pace is taken when the
+# Preferences dialog closes); poll by time, as fast as screenshots come.
 mixed=""
-for i in $(seq 1 60); do
+deadline=$((SECONDS + 15))
+for i in $(seq 1 1000); do
+    [ "$SECONDS" -le "$deadline" ] || break
     shot "$E2E_WORK/reveal-$i.png"
     top=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 0)
     bottom=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 760)
