@@ -74,7 +74,11 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegula
     if (_sopen_s(&opened, path, OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                  _S_IREAD | _S_IWRITE) != 0) {
         // A folder opened as a file is refused as the system refuses it.
-        return LastCrtResult();
+        const ResultCode result = LastCrtResult();
+        if (notRegular != nullptr && plat::QueryPathKind(path, nullptr) == plat::PathKind::Folder) {
+            *notRegular = true;
+        }
+        return result;
     }
     struct _stat64 info;
     if (_fstat64(opened, &info) != 0) {

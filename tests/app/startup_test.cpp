@@ -19,6 +19,7 @@
 #include "player/slide_timer.h"
 #include "support/program_folder.h"
 #include "support/small_tmpfs.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST_F(StartupTest, PicturesThatCannotBeUnpackedAreReportedAndEndTheProgram) {
                  return false;
              }
              // Filled to the last block, with its private folder ready.
-             setenv("TMPDIR", disk->folder().c_str(), 1);
+             testing_support::SetEnvironment("TMPDIR", disk->folder());
              char name[kFileSpPathCapacity];
              EXPECT_EQ(PrivateTempFolder(name, sizeof(name)), resOK);
              std::string fill(64 * 1024, 'x');
