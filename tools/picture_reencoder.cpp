@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 
 #include "export/jpeg_writer.h"
 #include "foundation/file.h"
@@ -11,8 +13,8 @@
 #include "foundation/temp_spec.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/player.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "tool_backend.h"
@@ -79,8 +81,8 @@ bool CPictureReencoder::Ready(std::string& problem) {
     return true;
 }
 
-bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
-                                 std::string& problem) {
+bool CPictureReencoder::Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture,
+                               std::string& problem) {
     if (!Ready(problem)) {
         return false;
     }
@@ -105,24 +107,34 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     }
     // Composed at its own size, centred on nothing: the decoded picture
     // exactly as the player would show it.
-    CImage picture{CImCreation(width, height)};
-    if (!picture.valid) {
+    picture.reset(new (std::nothrow) CImage(CImCreation(width, height)));
+    if (picture == nullptr || !picture->valid) {
+        picture.reset();
         problem = "no memory for " + path;
         return false;
     }
-    CPlayer decoder;
-    decoder.prefs.upScaleSmall = 0;
-    const ResultCode shown = decoder.ShowImage(&picture, spec);
+    CSlideComposer composer;
+    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(*picture, spec, false)
+                                                           : ComposeImported(*picture, spec, false, nullptr);
     if (shown != resOK) {
+        picture.reset();
         problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
         return false;
     }
+    return true;
+}
 
+bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
+                                 std::string& problem) {
+    std::unique_ptr<CImage> picture;
+    if (!Decode(path, kind, picture, problem)) {
+        return false;
+    }
     // Written to a temporary file of this run and read back.
     CFileSp output;
     ResultCode written = MakeTempSpec(output);
     if (written == resOK) {
-        written = WriteJpegImage(output, picture, kReencodeQuality);
+        written = WriteJpegImage(output, *picture, kReencodeQuality);
     }
     const ResultCode read = written == resOK ? ReadFileBytes(output.path, SIZE_MAX, jpeg) : written;
     CFile(output).Delete();

@@ -7,7 +7,7 @@
 
 #include "foundation/base_object.h"
 #include "foundation/result_codes.h"
-#include "player/file_sp_array.h"
+#include "foundation/file_sp_array.h"
 
 // The pictures embedded in the program file (type "RT_RCDATA", ids 0, 1,
 // ... up to the first missing id, at most 65536: the ids are 16-bit and

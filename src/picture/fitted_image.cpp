@@ -1,15 +1,13 @@
-#include "export/fitted_jpeg.h"
+#include "picture/fitted_image.h"
 
 #include <new>
 
-#include "export/jpeg_writer.h"
-#include "foundation/deleter.h"
 #include "imaging/creation.h"
 #include "imaging/fit.h"
 #include "imaging/image.h"
 #include "imaging/navigator.h"
-#include "player/row_source.h"
-#include "player/slide_composer.h"
+#include "picture/row_source.h"
+#include "picture/slide_composer.h"
 #include "readers/jpeg_reader.h"
 
 namespace {
@@ -24,14 +22,13 @@ bool SourceSizeAcceptable(int32_t width, int32_t height) {
            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u <= kMaxSourceBytes;
 }
 
-// The largest size of the picture's shape inside the box.
+}  // namespace
+
 ImSize FittedSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height) {
     ImSize size{boxWidth, boxHeight};
     FitSize(size, static_cast<uint32_t>(width > 0 ? width : 0), static_cast<uint32_t>(height > 0 ? height : 0));
     return size;
 }
-
-}  // namespace
 
 ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec) {
     if (decoded == nullptr) {
@@ -67,6 +64,14 @@ ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidt
     if (!rows.reader.isReady) {
         return resNoMemory;
     }
+    return ReadFittedImage(fitted, rows, boxWidth, boxHeight, FitGrowth::kEnlarge);
+}
+
+ResultCode ReadFittedImage(CImage** fitted, CRowSource& rows, int32_t boxWidth, int32_t boxHeight,
+                           FitGrowth growth) {
+    if (fitted == nullptr) {
+        return resBadParameter;
+    }
     ResultCode result = rows.ReadHeader();
     if (result != resOK) {
         return result;
@@ -74,7 +79,8 @@ ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidt
     if (!SourceSizeAcceptable(rows.Width(), rows.Height())) {
         return resNoMemory;
     }
-    const ImSize size = FittedSize(boxWidth, boxHeight, rows.Width(), rows.Height());
+    ImSize size;
+    FittedPictureSize(boxWidth, boxHeight, rows.Width(), rows.Height(), growth, &size.width, &size.height);
     *fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
     if (*fitted == nullptr || !(*fitted)->valid) {
         return resNoMemory;
@@ -83,19 +89,12 @@ ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidt
     return composer.Scale(**fitted, rows);
 }
 
-ResultCode WriteFittedJpeg(const CFileSp& spec, int32_t boxWidth, int32_t boxHeight,
-                           const CImage& source, bool keepSize) {
-    ImSize size{source.width, source.height};
-    if (!keepSize) {
-        size = FittedSize(boxWidth, boxHeight, source.width, source.height);
+void FittedPictureSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height, FitGrowth growth,
+                       int32_t* fittedWidth, int32_t* fittedHeight) {
+    ImSize size{width, height};
+    if (growth == FitGrowth::kEnlarge || width > boxWidth || height > boxHeight) {
+        size = FittedSize(boxWidth, boxHeight, width, height);
     }
-    CImage* fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
-    CDeleter<CImage*> release(&fitted);
-    if (fitted == nullptr || !fitted->valid) {
-        return resNoMemory;
-    }
-    if (!fitted->Resample(source, 1)) {
-        return resNoMemory;
-    }
-    return WriteJpegImage(spec, *fitted, kFittedJpegQuality) == resOK ? resOK : resNoMemory;
+    *fittedWidth = size.width;
+    *fittedHeight = size.height;
 }
