@@ -68,8 +68,10 @@ private:
     int fd_;
 };
 
+// Non-blocking, so that a pipe under the name is refused rather than waited
+// on; regular files ignore the flag.
 bool OpenRegular(const std::string& path, int* fd, uint64_t* size) {
-    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (*fd < 0) return false;
     struct stat st;
     if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
