@@ -18,7 +18,7 @@
 #include "picture/imported_picture.h"
 #include "picture/slide_composer.h"
 #include "readers/importer.h"
-#include "foundation/result_words.h"
+#include "foundation/result_text.h"
 #include "size_option.h"
 #include "tool_command.h"
 #include "tool_report.h"
@@ -171,7 +171,7 @@ int RunCompose(const std::vector<std::string>& args) {
         }
     }
     if (result != resOK) {
-        ToolSay(kTool, "cannot show " + files[0] + ": " + DescribeResult(result));
+        ToolSay(kTool, "cannot show " + files[0] + ": " + ResultText(result));
         return 1;
     }
     if (!(png ? WriteAll(output, EncodeScreenPng(screen)) : WritePpm(output, screen))) {

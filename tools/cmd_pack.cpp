@@ -6,13 +6,13 @@
 // anything is written; pictures stored turned are turned upright, BMP, PNG,
 // GIF and TIFF pictures are re-encoded as JPEG on the way in.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
+#include "foundation/result_text.h"
 #include "jpeg_turn.h"
 #include "picture_check.h"
 #include "picture_kind.h"
@@ -43,9 +43,10 @@ void Tell(const std::string& text) {
 bool PreparePicture(const CheckedPicture& picture, CPictureReencoder& reencoder, std::vector<uint8_t>& bytes) {
     std::string why;
     if (picture.kind == PictureKind::Jpeg) {
-        if (!ReadFile(picture.path, kMaxPictureBytes, bytes)) {
-            ToolSay(kTool, errno == EFBIG ? picture.label + " is over 512 MB"
-                                          : "cannot read " + picture.label + ": " + std::strerror(errno));
+        const ResultCode read = ReadFileBytes(picture.path.c_str(), kMaxPictureBytes, bytes);
+        if (read != resOK) {
+            ToolSay(kTool, read == resNoMemory ? picture.label + " is over 512 MB"
+                                               : "cannot read " + picture.label + ": " + ResultText(read));
             return false;
         }
         if (!picture.Turned()) {

@@ -1,11 +1,14 @@
 // glimmerly-tool play: shows a folder, or some pictures, with the real
 // player. The player plays the pictures of the folder it sits in, so it is
-// copied into a private temporary folder together with the pictures (links,
-// or upright copies of those stored turned) named in show order, run there,
-// and the folder is removed afterwards.
+// copied into this run's temporary folder (inside the private one, as the
+// player's own) together with the pictures (links, or upright copies of
+// those stored turned) named in show order, run there, and the folder is
+// removed afterwards.
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_sp.h"
+#include "foundation/result_text.h"
+#include "foundation/run_temp_folder.h"
 #include "pictures_folder.h"
 #include "play_settings.h"
 #include "play_shelf.h"
 #include "play_turner.h"
 #include "player_location.h"
-#include "private_folder.h"
 #include "show_options.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
@@ -45,8 +50,8 @@ constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Runs the program with no arguments and waits for it; the exit status to
 // pass on (128 + the signal when it was killed), or -1 with errno set when
-// it could not be started.
-int RunAndWait(const std::string& program) {
+// it could not be started. The program inherits `held` (-1: nothing).
+int RunAndWait(const std::string& program, int held) {
     // The child reports a failed exec through this pipe; a successful one
     // closes it.
     int report[2];
@@ -68,6 +73,9 @@ int RunAndWait(const std::string& program) {
     if (child == 0) {
         for (size_t i = 0; i < 4; ++i) sigaction(kForwardedSignals[i], &saved[i], nullptr);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (held >= 0) {
+            fcntl(held, F_SETFD, 0);
+        }
         char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
         execv(program.c_str(), argv);
         const int problem = errno;
@@ -108,6 +116,14 @@ int RunAndWait(const std::string& program) {
     return status;
 }
 
+// The name another process knows the run folder's copy of the player by:
+// the folder's own descriptor name means nothing to it (a script player
+// opens itself again after the exec).
+std::string ProgramName(const std::string& path) {
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+}
+
 // Nothing given: the current folder, or when it holds no pictures (the
 // desktop's menu starts the tool in the home folder) the user's pictures
 // folder. 0, 1 or 2 as CPlayShelf::Collect gives them.
@@ -146,7 +162,7 @@ void SayLeftOut(const std::vector<std::string>& warnings, bool nothingLeft) {
 
 // Links the upright pictures into the folder and hands the others to the
 // turner.
-bool StockPictures(const CPrivateFolder& folder, const CPlayShelf& shelf, std::vector<CPlayTurner::Job>& turned,
+bool StockPictures(const std::string& folder, const CPlayShelf& shelf, std::vector<CPlayTurner::Job>& turned,
                    std::string& problem) {
     for (size_t i = 0; i < shelf.Items().size(); ++i) {
         const CPlayShelf::Item& item = shelf.Items()[i];
@@ -154,7 +170,7 @@ bool StockPictures(const CPrivateFolder& folder, const CPlayShelf& shelf, std::v
             turned.push_back(CPlayTurner::Job{item.source, item.name, item.kind, item.orientation, i == 0});
             continue;
         }
-        if (symlinkat(item.source.c_str(), folder.Fd(), item.name.c_str()) != 0) {
+        if (symlink(item.source.c_str(), (folder + "/" + item.name).c_str()) != 0) {
             problem = "cannot link " + item.source + " into the temporary folder: " + std::strerror(errno);
             return false;
         }
@@ -215,20 +231,27 @@ int RunPlay(const std::vector<std::string>& args) {
         return 1;
     }
 
-    CPrivateFolder folder;
-    if (!folder.Make("glimmerly-play")) {
-        ToolSay(kTool, std::string("cannot make a temporary folder: ") + std::strerror(errno));
+    // This run's temporary folder, as the player's own: what runs killed
+    // before they could tidy up left (a copy of the player, links) goes first.
+    ClearStaleTempFolders();
+    char runFolder[kFileSpPathCapacity];
+    const ResultCode made = RunTempFolder(runFolder, sizeof(runFolder));
+    if (made != resOK) {
+        ToolSay(kTool, "cannot make a temporary folder: " + ResultText(made));
         return 1;
     }
+    const std::string folder = runFolder;
     std::string program;
     std::vector<CPlayTurner::Job> turned;
     if (!CopyPlayerInto(folder, player, program, problem) || !StockPictures(folder, shelf, turned, problem)) {
         ToolSay(kTool, problem);
+        ReleaseRunTempFolder();
         return 1;
     }
     CPlayTurner turner(folder, std::move(turned));
     if (!turner.Prepare(problem)) {
         ToolSay(kTool, problem);
+        ReleaseRunTempFolder();
         return 1;
     }
     CPlaySettings settings(shelf.SettingsFolder());
@@ -238,7 +261,9 @@ int RunPlay(const std::vector<std::string>& args) {
     settings.CopyIn(folder);
 
     turner.Start();
-    const int status = RunAndWait(program);
+    // The player holds the folder too: should this tool be killed, the
+    // folder stays while the player still runs from it.
+    const int status = RunAndWait(ProgramName(program), RunTempFolderDescriptor());
     turner.Stop();
     if (status < 0) {
         ToolSay(kTool, "cannot run the player " + player + ": " + std::strerror(errno));
@@ -249,9 +274,9 @@ int RunPlay(const std::vector<std::string>& args) {
     if (!settings.CopyOut(folder, problem)) {
         ToolSay(kTool, problem);
     }
-    const std::string folderPath = folder.Path();
-    if (!folder.Remove()) {
-        ToolSay(kTool, "could not remove all of the temporary folder " + folderPath);
+    const std::string folderName = ProgramName(folder);
+    if (!ReleaseRunTempFolder()) {
+        ToolSay(kTool, "could not remove all of the temporary folder " + folderName);
     }
     return status < 0 ? 1 : status;
 }

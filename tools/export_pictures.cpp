@@ -5,7 +5,7 @@
 #include "picture/fitted_image.h"
 #include "foundation/deleter.h"
 #include "foundation/file_sp.h"
-#include "foundation/result_words.h"
+#include "foundation/result_text.h"
 #include "imaging/creation.h"
 #include "imaging/fit.h"
 #include "imaging/turn.h"
@@ -27,7 +27,7 @@ bool FitJpeg(const CheckedPicture& picture, int32_t boxWidth, int32_t boxHeight,
     CDeleter<CImage*> dropStored(&stored);
     const ResultCode read = ReadFittedImage(&stored, spec, swap ? boxHeight : boxWidth, swap ? boxWidth : boxHeight);
     if (read != resOK) {
-        problem = "cannot be decoded: " + DescribeResult(read);
+        problem = "cannot be decoded: " + ResultText(read);
         return false;
     }
     if (!picture.Turned()) {

@@ -1,16 +1,15 @@
 #include "picture_reencoder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <new>
 
 #include "export/jpeg_writer.h"
-#include "file_bytes.h"
 #include "foundation/deleter.h"
+#include "foundation/file.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
-#include "foundation/result_words.h"
+#include "foundation/result_text.h"
+#include "foundation/temp_spec.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
 #include "imaging/turn.h"
@@ -113,7 +112,7 @@ bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientati
     }
     const ResultCode shown = Compose(*decoded, spec, kind);
     if (shown != resOK) {
-        problem = "cannot be decoded: " + DescribeResult(shown);
+        problem = "cannot be decoded: " + ResultText(shown);
         return false;
     }
     if (NormalOrientation(orientation) == 1) {
@@ -128,8 +127,6 @@ bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientati
     return true;
 }
 
-CPictureReencoder::~CPictureReencoder() { scratch_.Remove(); }
-
 bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, int32_t orientation,
                                  std::vector<uint8_t>& jpeg, std::string& problem) {
     CImage* picture = nullptr;
@@ -137,20 +134,16 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, int3
     if (!DecodeAsPlayer(path, kind, orientation, &picture, problem)) {
         return false;
     }
-    if (scratch_.Path().empty() && !scratch_.Make("glimmerly-pack")) {
-        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-        return false;
-    }
-    const std::string temp = scratch_.Path() + "/picture.jpg";
+    // Written to a temporary file of this run and read back.
     CFileSp output;
-    ResultCode written = output.Set(temp.c_str());
+    ResultCode written = MakeTempSpec(output);
     if (written == resOK) {
         written = WriteJpegImage(output, *picture, kReencodeQuality);
     }
-    const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
-    ::unlink(temp.c_str());
-    if (!read) {
-        problem = "cannot be encoded as JPEG: " + DescribeResult(written);
+    const ResultCode read = written == resOK ? ReadFileBytes(output.path, SIZE_MAX, jpeg) : written;
+    CFile(output).Delete();
+    if (read != resOK) {
+        problem = "cannot be encoded as JPEG: " + ResultText(read);
         return false;
     }
     return true;

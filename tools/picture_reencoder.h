@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "picture_kind.h"
-#include "private_folder.h"
 
 class CImage;
 
@@ -28,17 +27,12 @@ bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientati
 class CPictureReencoder {
 public:
     CPictureReencoder() = default;
-    // Removes the scratch folder.
-    ~CPictureReencoder();
 
     CPictureReencoder(const CPictureReencoder&) = delete;
     CPictureReencoder& operator=(const CPictureReencoder&) = delete;
 
     // The JPEG file's bytes for the picture at `path`, upright; false with
-    // `problem` saying why.
+    // `problem` saying why. Written through a temporary file of this run.
     bool Reencode(const std::string& path, PictureKind kind, int32_t orientation, std::vector<uint8_t>& jpeg,
                   std::string& problem);
-
-private:
-    CPrivateFolder scratch_;
 };

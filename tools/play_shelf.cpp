@@ -1,13 +1,10 @@
 #include "play_shelf.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdint>
 
-#include <cerrno>
-#include <cstring>
-
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
 #include "show_pictures.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
@@ -119,32 +116,20 @@ int CPlayShelf::Collect(const std::vector<std::string>& inputs, const ShowOption
     return 0;
 }
 
-bool CopyPlayerInto(const CPrivateFolder& folder, const std::string& player, std::string& program,
+bool CopyPlayerInto(const std::string& folder, const std::string& player, std::string& program,
                     std::string& problem) {
-    const int in = ::open(player.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        problem = "cannot read the player " + player + ": " + std::strerror(errno);
+    std::vector<uint8_t> bytes;
+    const ResultCode read = ReadFileBytes(player.c_str(), SIZE_MAX, bytes);
+    if (read != resOK) {
+        problem = "cannot read the player " + player + ": " + ResultText(read);
         return false;
     }
-    const int out = openat(folder.Fd(), kPlayerCopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    bool ok = out >= 0;
-    std::vector<uint8_t> buffer(1 << 20);
-    while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = WriteAll(out, buffer.data(), static_cast<size_t>(n));
-    }
-    const int problemCode = errno;
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    ::close(in);
-    if (!ok) {
-        problem = std::string("cannot copy the player into the temporary folder: ") + std::strerror(problemCode);
+    const std::string copy = folder + "/" + kPlayerCopyName;
+    const ResultCode written = WriteNewFileBytes(copy.c_str(), bytes.data(), bytes.size(), true);
+    if (written != resOK) {
+        problem = "cannot copy the player into the temporary folder: " + ResultText(written);
         return false;
     }
-    program = folder.Path() + "/" + kPlayerCopyName;
+    program = copy;
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // What `play` puts before the player: the pictures to show in show order,
-// each under the name it gets in the private folder, and the folder whose
+// each under the name it gets in this run's temporary folder, and the folder whose
 // settings file the show uses. The player plays its folder's pictures
 // sorted by name, so each name starts with the picture's place in the show
 // ("07 beach.jpg"); the rest is the picture's own name with the extension
@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "picture_check.h"
-#include "private_folder.h"
 #include "show_options.h"
 
 class CPlayShelf {
 public:
     struct Item {
         std::string source;      // absolute path of the picture
-        std::string name;        // its name in the private folder
+        std::string name;        // its name in the run folder
         PictureKind kind = PictureKind::None;
-        int32_t orientation = 1; // not 1: turned upright into the private folder
+        int32_t orientation = 1; // not 1: turned upright into the run folder
     };
 
     // One folder (sorted by the order asked, natural by default, and with
@@ -50,7 +49,7 @@ private:
     std::string settingsFolder_;
 };
 
-// Copies the player into the folder as `glimmerly`; `program` is the copy
-// to run. False with `problem` set.
-bool CopyPlayerInto(const CPrivateFolder& folder, const std::string& player, std::string& program,
+// Copies the player into `folder` (this run's own) as `glimmerly`;
+// `program` is the copy to run. False with `problem` set.
+bool CopyPlayerInto(const std::string& folder, const std::string& player, std::string& program,
                     std::string& problem);

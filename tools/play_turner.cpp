@@ -1,8 +1,6 @@
 #include "play_turner.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file_bytes.h"
+#include "foundation/file.h"
+#include "foundation/file_bytes.h"
+#include "foundation/file_sp.h"
+#include "foundation/result_text.h"
 #include "jpeg_turn.h"
 #include "picture_reencoder.h"
 
@@ -23,30 +24,30 @@ constexpr uint64_t kMaxPictureBytes = 512ull * 1024 * 1024;
 constexpr int kWorkerNiceness = 10;
 
 // Writes the bytes beside the place, then renames them into it.
-bool PutInPlace(int folderFd, const std::string& name, size_t index, const std::vector<uint8_t>& bytes,
-                std::string& why) {
+bool PutInPlace(const std::string& folder, const std::string& name, size_t index,
+                const std::vector<uint8_t>& bytes, std::string& why) {
     // Not a name the player lists: it never sees the file half-written.
-    const std::string temp = ".turning-" + std::to_string(index);
-    const int fd = openat(folderFd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    CFileSp temp;
+    CFileSp place;
+    ResultCode result = temp.Set((folder + "/.turning-" + std::to_string(index)).c_str());
+    if (result == resOK) result = place.Set((folder + "/" + name).c_str());
+    if (result == resOK) result = WriteNewFileBytes(temp.path, bytes.data(), bytes.size());
+    if (result == resOK) {
+        CFile file(temp);
+        result = file.MoveOver(place);
+        if (result != resOK) (void)file.Delete();
+    }
+    if (result != resOK) {
+        why = ResultText(result);
         return false;
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    const int problem = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0) {
-        return true;
-    }
-    why = std::strerror(ok ? errno : problem);
-    unlinkat(folderFd, temp.c_str(), 0);
-    return false;
+    return true;
 }
 
 }  // namespace
 
-CPlayTurner::CPlayTurner(const CPrivateFolder& folder, std::vector<Job> jobs)
-    : folder_(folder), jobs_(std::move(jobs)) {}
+CPlayTurner::CPlayTurner(std::string folder, std::vector<Job> jobs)
+    : folder_(std::move(folder)), jobs_(std::move(jobs)) {}
 
 CPlayTurner::~CPlayTurner() { Stop(); }
 
@@ -62,8 +63,9 @@ std::vector<std::string> CPlayTurner::Problems() const {
 
 bool CPlayTurner::TurnOne(const Job& job, size_t index) {
     std::vector<uint8_t> stored;
-    if (!ReadFile(job.source, kMaxPictureBytes, stored)) {
-        Note(job.source + ": shown as stored: " + std::strerror(errno));
+    const ResultCode read = ReadFileBytes(job.source.c_str(), kMaxPictureBytes, stored);
+    if (read != resOK) {
+        Note(job.source + ": shown as stored: " + ResultText(read));
         return false;
     }
     std::string why;
@@ -82,7 +84,7 @@ bool CPlayTurner::TurnOne(const Job& job, size_t index) {
         }
     }
     stored = std::vector<uint8_t>();
-    if (!PutInPlace(folder_.Fd(), job.name, index, turned.bytes, why)) {
+    if (!PutInPlace(folder_, job.name, index, turned.bytes, why)) {
         Note(job.source + ": shown as stored: cannot write its upright copy: " + why);
         return false;
     }
@@ -92,7 +94,7 @@ bool CPlayTurner::TurnOne(const Job& job, size_t index) {
 
 bool CPlayTurner::Prepare(std::string& problem) {
     for (size_t i = 0; i < jobs_.size(); ++i) {
-        if (symlinkat(jobs_[i].source.c_str(), folder_.Fd(), jobs_[i].name.c_str()) != 0) {
+        if (symlink(jobs_[i].source.c_str(), (folder_ + "/" + jobs_[i].name).c_str()) != 0) {
             problem = "cannot link " + jobs_[i].source + " into the temporary folder: " + std::strerror(errno);
             return false;
         }

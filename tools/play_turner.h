@@ -1,7 +1,7 @@
 #pragma once
 
 // The pictures of a played show that must be turned upright, written into
-// the private folder as upright JPEG files. The first picture of the show
+// the run folder the player plays as upright JPEG files. The first picture of the show
 // is turned before the player starts; the others are turned in show order
 // on worker threads of low priority while it runs (a 12-megapixel photo
 // takes a fraction of the time a slide is shown). Each is written beside
@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "picture_kind.h"
-#include "private_folder.h"
 
 class CPlayTurner {
 public:
@@ -30,7 +29,8 @@ public:
         bool first = false;      // the show's first picture
     };
 
-    CPlayTurner(const CPrivateFolder& folder, std::vector<Job> jobs);
+    // `folder`: this run's temporary folder, where the player runs.
+    CPlayTurner(std::string folder, std::vector<Job> jobs);
     // Stops the workers and waits for them.
     ~CPlayTurner();
 
@@ -59,7 +59,7 @@ private:
     bool TurnOne(const Job& job, size_t index);
     void Note(const std::string& line);
 
-    const CPrivateFolder& folder_;
+    std::string folder_;
     std::vector<Job> jobs_;
     std::vector<size_t> later_;  // jobs for the workers, in show order
     std::atomic<size_t> next_{0};

@@ -10,7 +10,7 @@
 #include "foundation/error_alert.h"
 #include "foundation/file_sp_array.h"
 #include "foundation/path_parts.h"
-#include "foundation/result_words.h"
+#include "foundation/result_text.h"
 #include "foundation/web_addresses.h"
 
 char gLastExportFolder[kFileSpPathCapacity] = {};
@@ -38,6 +38,12 @@ std::string LastComponent(const std::string& path) {
 // its status says so, and whoever would create the file refuses.
 void PointInto(CFileSp& spec, const std::string& folder, const char* name) {
     spec.status = spec.Set(MakePath("", folder, name, "").c_str());
+}
+
+// Why a folder cannot be made, in words: the permission code stands for a
+// read-only disk as well.
+std::string FolderCause(ResultCode code) {
+    return code == resNoPermission ? std::string("Permission denied, or the disk is read-only") : ResultText(code);
 }
 
 }  // namespace
@@ -120,7 +126,7 @@ bool CRealPixExport::RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent 
     } else {
         std::snprintf(text, sizeof text,
                       "The folder: \"%s\" cannot be created: %s.  Please choose a different place",
-                      LastComponent(folder).c_str(), ResultCodeWords(probe));
+                      LastComponent(folder).c_str(), FolderCause(probe).c_str());
     }
     ShowErrorAlert(text);
     return false;
@@ -150,7 +156,7 @@ ResultCode CRealPixExport::Run(const CFileSpArray* imageList) {
         const std::string text = created == resAlreadyExists
                                      ? std::string("Unable to create the RealPix data folder.")
                                      : std::string("Unable to create the RealPix data folder: ") +
-                                           ResultCodeWords(created) + ".";
+                                           FolderCause(created) + ".";
         ReportFailure(text.c_str());
         return resCancelled;
     }

@@ -100,7 +100,7 @@ fi
 if "${as_user[@]}" "$TOOL" export "$locked/Trip" "$pics/a.jpg" 2>"$E2E_WORK/err.txt"; then
     fail "an export into a folder without permission succeeded"
 fi
-grep -q 'The folder: "Trip data" cannot be created: no permission, or a read-only disk.' "$E2E_WORK/err.txt" ||
+grep -q 'The folder: "Trip data" cannot be created: Permission denied, or the disk is read-only.' "$E2E_WORK/err.txt" ||
     fail "the cause is not named: $(cat "$E2E_WORK/err.txt")"
 grep -q 'already exists' "$E2E_WORK/err.txt" && fail "said to exist: $(cat "$E2E_WORK/err.txt")"
 [ -z "$(ls -A "$locked")" ] || fail "something was written: $(ls -A "$locked")"

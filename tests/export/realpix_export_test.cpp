@@ -283,10 +283,10 @@ TEST_F(RealPixExportTest, AFolderThatCannotBeProbedIsNotSaidToExist) {
     // Windows says "not found" for a path through a file, and the export then
     // fails to create the folder instead.
     ASSERT_TRUE(testing_support::WriteWholeFile(shows + "/notes", "x", 1));
-    cases.push_back({shows + "/notes/Trip.htm", "the path is too long or does not lead through folders"});
+    cases.push_back({shows + "/notes/Trip.htm", "Bad name or path"});
 #endif
     if (disk.Mounted() && disk.MakeReadOnly()) {
-        cases.push_back({readOnly + "/Trip.htm", "no permission, or a read-only disk"});
+        cases.push_back({readOnly + "/Trip.htm", "Permission denied, or the disk is read-only"});
     } else {
         std::printf("read-only case skipped: %s\n", disk.why().c_str());
     }
@@ -422,7 +422,7 @@ TEST_F(RealPixExportTest, ADataFolderThatCannotBeCreatedForAnotherCauseSaysWhy) 
     EXPECT_EQ(result, resCancelled);
     ASSERT_EQ(racing.MessageBoxes().size(), 1u);
     EXPECT_EQ(racing.MessageBoxes()[0].text,
-              "Unable to create the RealPix data folder: no permission, or a read-only disk.");
+              "Unable to create the RealPix data folder: Permission denied, or the disk is read-only.");
 }
 
 TEST_F(RealPixExportTest, DataFolderNameIsTheLastComponentWhole) {

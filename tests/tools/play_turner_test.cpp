@@ -13,7 +13,6 @@
 #include "support/exif_fixture.h"
 #include "support/jpeg_fixture.h"
 #include "support/jpeg_inspect.h"
-#include "support/player_show.h"
 #include "support/program_folder.h"
 #include "support/test_system.h"
 
@@ -23,12 +22,10 @@ class PlayTurnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(testing_support::MakeScratchFolder(root));
-        temp = std::make_unique<testing_support::ScopedTempDir>(root);
-        ASSERT_TRUE(folder.Make("glimmerly-play-test"));
+        folder = root + "/run";
+        ASSERT_TRUE(testing_support::MakeFolder(folder));
     }
     void TearDown() override {
-        folder.Remove();
-        temp.reset();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
@@ -46,11 +43,10 @@ protected:
                       testing_support::ExifBlock(exif))));
         return path;
     }
-    std::string InFolder(const std::string& name) { return folder.Path() + "/" + name; }
+    std::string InFolder(const std::string& name) { return folder + "/" + name; }
 
     std::string root;
-    std::unique_ptr<testing_support::ScopedTempDir> temp;
-    CPrivateFolder folder;
+    std::string folder;  // the run folder the player would play
 };
 
 TEST_F(PlayTurnerTest, TheFirstIsTurnedBeforeTheStartAndTheRestByTheWorkers) {
@@ -85,7 +81,7 @@ TEST_F(PlayTurnerTest, TheFirstIsTurnedBeforeTheStartAndTheRestByTheWorkers) {
     }
     // Nothing half-written is left beside them.
     size_t entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         EXPECT_EQ(entry.path().filename().string().rfind(".turning", 0), std::string::npos);
         ++entries;
     }
