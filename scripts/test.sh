@@ -28,15 +28,17 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer: the player's worker and its hand-over, the batch pool, PNG written while composed"
+echo "== thread sanitizer: the player's worker and its hand-over, the tool's checks and turning, the batch pool, PNG written while composed"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLY_TSAN=ON -DGLIMMERLY_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_player test_foundation test_export test_picture
+cmake --build build-tsan -j "$jobs" --target test_player test_tools test_foundation test_export test_picture
 # Without address-space randomisation: ThreadSanitizer refuses to start
 # under the larger randomisation some kernels are set to.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 tsan() { TSAN_OPTIONS=halt_on_error=1 "${norandom[@]}" "$@"; }
 tsan build-tsan/tests/player/test_player --gtest_filter='SlidePrefetch*'
+tsan build-tsan/tests/tools/test_tools \
+  --gtest_filter='PlayTurner*:ParallelFor*:GatheringTest.EachPictureIsCheckedAsThePlayerWouldReadIt'
 tsan build-tsan/tests/foundation/test_foundation --gtest_filter='BatchRunner*'
 tsan build-tsan/tests/export/test_export --gtest_filter='RealPixExportTest.AnyNumberOfWorkers*:PngWriter*'
 tsan build-tsan/tests/picture/test_picture --gtest_filter='*PublishedRowsAreFinal'

@@ -27,6 +27,8 @@
 
 namespace {
 
+constexpr const char* kTool = "glimmerly-tool compose";
+
 constexpr int32_t kMaxScreenSide = 16384;
 
 bool ParseScreen(const std::string& text, int32_t* width, int32_t* height) {
@@ -106,10 +108,11 @@ ResultCode WritePpm(CFile& file, const CImage& image, CRowsReady* ready) {
 
 // The screen image into OUTPUT, as PNG or PPM, each row once it is published
 // in `ready`.
-bool WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsReady* ready) {
+ResultCode WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsReady* ready) {
     CFileSp spec;
-    if (spec.Set(path.c_str()) != resOK) {
-        return false;
+    const ResultCode named = spec.Set(path.c_str());
+    if (named != resOK) {
+        return named;
     }
     CFile file(spec);
     ResultCode result = OpenOutput(file);
@@ -117,7 +120,7 @@ bool WriteScreen(const std::string& path, const CImage& screen, bool png, CRowsR
         result = png ? WritePngImage(file, screen, PngFourthByte::kDropped, ready) : WritePpm(file, screen, ready);
     }
     const ResultCode closed = file.IsOpen() ? file.Close() : resOK;
-    return result == resOK && closed == resOK;
+    return result != resOK ? result : closed;
 }
 
 // OUTPUT is written on a thread of its own while the picture is composed,
@@ -130,7 +133,7 @@ public:
         : worker_([this, &path, &screen, png] {
               if (ready_.WaitFor(1)) {
                   started_ = true;
-                  wrote_ = WriteScreen(path, screen, png, &ready_);
+                  written_ = WriteScreen(path, screen, png, &ready_);
               }
           }) {}
     ~CScreenWriterThread() { Finish(false); }
@@ -146,13 +149,15 @@ public:
         if (worker_.joinable()) {
             worker_.join();
         }
-        return started_ && wrote_;
+        return started_ && written_ == resOK;
     }
+    // Why the writing failed (after Finish).
+    ResultCode Failure() const { return started_ ? written_ : resCancelled; }
 
 private:
     CRowsReady ready_;
     bool started_ = false;
-    bool wrote_ = false;
+    ResultCode written_ = resFailed;
     std::thread worker_;
 };
 
@@ -172,25 +177,18 @@ int Usage() { return ToolUsageError(gCompose); }
 // the platform backend (no display). `status` is set when the tool ends
 // here with a message of its own.
 ResultCode ComposeThroughImporter(CImage& screen, const CFileSp& input, bool fit, int* status) {
-    std::unique_ptr<plat::Backend> backend = CreateToolBackend();
-    if (backend == nullptr) {
-        std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
+    if (ToolBackend() == nullptr) {
+        ToolSay(kTool, "no platform backend");
         *status = 1;
         return resFailed;
     }
-    StartQuickTime();
-    ResultCode result = resOK;
     if (!IsQuickTimeAvailable()) {
         // The player would put up a message box here; a tool just says so.
-        std::fprintf(stderr, "glimmerly-tool compose: unable to load the image: %s\n",
-                     input.GetBaseName().c_str());
+        ToolSay(kTool, "unable to load the image: " + input.GetBaseName() + " (the image importer is not available)");
         *status = 1;
-        result = resFailed;
-    } else {
-        result = ComposeImported(screen, input, fit, nullptr);
+        return resFailed;
     }
-    StopQuickTime();
-    return result;
+    return ComposeImported(screen, input, fit, nullptr);
 }
 
 int RunCompose(const std::vector<std::string>& args) {
@@ -202,7 +200,7 @@ int RunCompose(const std::vector<std::string>& args) {
             fit = true;
         } else if (args[i] == "--screen" && i + 1 < args.size()) {
             if (!ParseScreen(args[++i], &width, &height)) {
-                std::fprintf(stderr, "glimmerly-tool compose: bad screen size '%s'\n", args[i].c_str());
+                ToolSay(kTool, "bad screen size '" + args[i] + "'");
                 return 2;
             }
         } else {
@@ -215,19 +213,18 @@ int RunCompose(const std::vector<std::string>& args) {
     const std::string& output = files[1];
     const bool png = EndsWith(output, ".png");
     if (!png && !EndsWith(output, ".ppm")) {
-        std::fprintf(stderr, "glimmerly-tool compose: OUTPUT must end in .png or .ppm\n");
+        ToolSay(kTool, "OUTPUT must end in .png or .ppm");
         return 2;
     }
 
     CFileSp input;
     if (input.Set(files[0].c_str()) != resOK) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot name %s\n", files[0].c_str());
+        ToolSay(kTool, "cannot name " + files[0] + " (a path too long for the player)");
         return 1;
     }
     CImage screen{CImCreation(width, height)};
     if (!screen.valid) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n", files[0].c_str(),
-                     static_cast<int>(resNoMemory));
+        ToolSay(kTool, "cannot show " + files[0] + ": " + ResultText(resNoMemory));
         return 1;
     }
     // Every way of composing paints the whole screen image, black included.
@@ -248,12 +245,11 @@ int RunCompose(const std::vector<std::string>& args) {
         return status;
     }
     if (result != resOK) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n", files[0].c_str(),
-                     static_cast<int>(result));
+        ToolSay(kTool, "cannot show " + files[0] + ": " + ResultText(result));
         return 1;
     }
     if (!written) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot write %s\n", output.c_str());
+        ToolSay(kTool, "cannot write " + output + ": " + ResultText(writer.Failure()));
         return 1;
     }
     return 0;

@@ -31,12 +31,12 @@ void* LoadQtModule() {
 
 }  // namespace
 
-std::unique_ptr<plat::Backend> CreateToolBackend() {
+std::unique_ptr<plat::Backend> CreateToolBackend(bool onDisplay) {
     // Loaded once and kept: the backend's code lives in it.
     static void* module = LoadQtModule();
     if (module == nullptr) {
         return nullptr;
     }
     auto entry = reinterpret_cast<ToolQtBackendEntry>(dlsym(module, kToolQtModuleEntry));
-    return std::unique_ptr<plat::Backend>(entry != nullptr ? entry() : nullptr);
+    return std::unique_ptr<plat::Backend>(entry != nullptr ? entry(onDisplay) : nullptr);
 }

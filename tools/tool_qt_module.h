@@ -9,5 +9,6 @@
 constexpr const char* kToolQtModuleName = "libglimmerly-tool-qt.so";
 constexpr const char* kToolQtModuleEntry = "GlimmerlyToolQtBackend";
 
-extern "C" plat::Backend* GlimmerlyToolQtBackend();
-using ToolQtBackendEntry = plat::Backend* (*)();
+// A backend that shows nothing, or one on the display for `onDisplay`.
+extern "C" plat::Backend* GlimmerlyToolQtBackend(bool onDisplay);
+using ToolQtBackendEntry = plat::Backend* (*)(bool onDisplay);

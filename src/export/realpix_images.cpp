@@ -45,8 +45,13 @@ ResultCode CRealPixExport::WriteImages(const CFileSpArray* imageList) {
             FittedPicture& picture = pictures_[slot];
             CImage* fitted = nullptr;
             CDeleter<CImage*> release(&fitted);
-            picture.read = ReadFittedImage(&fitted, list_.At(static_cast<uint32_t>(index)), owner_.exportWidth,
-                                           owner_.exportHeight);
+            const uint32_t i = static_cast<uint32_t>(index);
+            picture.read = owner_.fittedReader
+                               ? owner_.fittedReader(i, list_.At(i), &fitted)
+                               : ReadFittedImage(&fitted, list_.At(i), owner_.exportWidth, owner_.exportHeight);
+            if (picture.read == resOK && fitted == nullptr) {
+                picture.read = resBadImage;
+            }
             if (picture.read == resOK) {
                 picture.encoded =
                     EncodeFittedJpeg(owner_.exportWidth, owner_.exportHeight, *fitted, true, picture.jpeg);

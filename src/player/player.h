@@ -10,6 +10,7 @@
 #include "imaging/image.h"
 #include "picture/slide_composer.h"
 #include "platform/platform.h"
+#include "player/embedded_pictures.h"
 #include "player/slide_prefetcher.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs.h"
@@ -47,8 +48,12 @@ public:
     // in a message box), resNoMemory when an object or its storage cannot be
     // made or the first image cannot be shown, resCancelled when there is
     // nothing to show, or the list builders' own codes (resNotFound,
-    // resNoMemory); resBadState when called again.
+    // resNoMemory, and unpackFailure's); resBadState when called again.
     ResultCode Start(plat::Window mainWindow);
+
+    // Writes every embedded picture not yet written to its file, for
+    // whatever reads the whole list (the export): resOK, or the first failure.
+    ResultCode WriteOutPictures();
 
     // The Play command: menu bar away, showing on, one image on.
     void Play();
@@ -105,6 +110,12 @@ public:
     // The list names temporary files the player wrote (embedded pictures);
     // they go when the player does.
     bool tempFilesListed = false;
+    // The program file's pictures, written out as the show reaches them.
+    CEmbeddedPictures* embedded = nullptr;
+    // Why the program file's pictures could not be written out for the show
+    // (the private temporary folder refused, or not one of them fits),
+    // resOK when they can be or there are none.
+    ResultCode unpackFailure = resOK;
 
 private:
     // Tests reach the parts below through it (tests/support/player_access.h).

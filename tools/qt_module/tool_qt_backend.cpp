@@ -9,8 +9,10 @@
 #include "platform/qt/qt_backend.h"
 #include "tool_qt_module.h"
 
-extern "C" plat::Backend* GlimmerlyToolQtBackend() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+extern "C" plat::Backend* GlimmerlyToolQtBackend(bool onDisplay) {
+    if (!onDisplay) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     static int qtArgc = 1;
     static char qtName[] = "glimmerly-tool";
     static char* qtArgv[] = {qtName, nullptr};
