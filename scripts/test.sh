@@ -38,7 +38,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m
 tsan() { TSAN_OPTIONS=halt_on_error=1 "${norandom[@]}" "$@"; }
 tsan build-tsan/tests/player/test_player --gtest_filter='SlidePrefetch*'
 tsan build-tsan/tests/tools/test_tools \
-  --gtest_filter='PlayTurner*:ParallelFor*:GatheringTest.EachPictureIsCheckedAsThePlayerWouldReadIt'
+  --gtest_filter='PlayTurner*:ParallelFor*:ExportPictures*:GatheringTest.EachPictureIsCheckedAsThePlayerWouldReadIt'
 tsan build-tsan/tests/foundation/test_foundation --gtest_filter='BatchRunner*'
 tsan build-tsan/tests/export/test_export --gtest_filter='RealPixExportTest.AnyNumberOfWorkers*:PngWriter*'
 tsan build-tsan/tests/picture/test_picture --gtest_filter='*PublishedRowsAreFinal'

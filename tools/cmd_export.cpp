@@ -7,6 +7,8 @@
 // tool's export takes every kind of picture the player shows, upright, and
 // checks and decodes all of them before it writes anything.
 
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,7 @@ constexpr const char* kTool = "glimmerly-tool export";
 
 int RunExport(const std::vector<std::string>& args);
 
-ToolCommand gExport("export", "OUTPUT.htm PICTURE...",
+ToolCommand gExport("export", "[--workers N] OUTPUT.htm PICTURE...",
                     "writes the RealPix presentation of the PICTUREs, as the Community menu's export does",
                     "The page is OUTPUT.htm (\".htm\" added to a bare name); beside it the folder\n"
                     "\"OUTPUT data\" gets realpix.rpm, realpix.rp and the pictures fitted into\n"
@@ -33,8 +35,21 @@ ToolCommand gExport("export", "OUTPUT.htm PICTURE...",
                     "it and turned upright from its EXIF orientation. Every picture is checked and\n"
                     "decoded before anything is written: one that cannot be shown is named with\n"
                     "the reason and nothing is written. An existing data folder is refused, and one\n"
-                    "that cannot be created is refused with the cause.\n",
+                    "that cannot be created is refused with the cause. The pictures are read N at a\n"
+                    "time (by default as many as the machine has cores), in the order given all\n"
+                    "the same.\n",
                     RunExport);
+
+// The value of --workers: 1 to 1024.
+bool ParseWorkers(const std::string& text, int32_t* workers) {
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || value < 1 || value > 1024) {
+        return false;
+    }
+    *workers = static_cast<int32_t>(value);
+    return true;
+}
 
 // The dialog's own check of the data folder, made before the pictures are
 // decoded: a refused folder costs no decoding. True when it is free.
@@ -43,7 +58,16 @@ bool DataFolderFree(const std::string& page) {
     return CRealPixExport::RealPixDialogHook(nullptr, plat::SaveHookEvent::FileOk, page);
 }
 
-int RunExport(const std::vector<std::string>& args) {
+int RunExport(const std::vector<std::string>& allArgs) {
+    std::vector<std::string> args = allArgs;
+    int32_t workers = 0;
+    if (args.size() >= 2 && args[0] == "--workers") {
+        if (!ParseWorkers(args[1], &workers)) {
+            ToolSay(kTool, "--workers takes a number from 1 to 1024");
+            return 2;
+        }
+        args.erase(args.begin(), args.begin() + 2);
+    }
     if (args.size() < 2) {
         return ToolUsageError(gExport);
     }
@@ -81,6 +105,8 @@ int RunExport(const std::vector<std::string>& args) {
 
     CRealPixExport exporter;
     CExportPictures pictures;
+    pictures.workers = workers;
+    exporter.workers = workers;
     std::string problem;
     if (!pictures.Prepare(checked, exporter.exportWidth, exporter.exportHeight, problem)) {
         ToolSay(kTool, problem);

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/batch_runner.h"
 #include "foundation/file_bytes.h"
 #include "foundation/result_text.h"
 #include "jpeg_turn.h"
@@ -23,6 +25,7 @@
 #include "show_pictures.h"
 #include "show_writer.h"
 #include "export/jpeg_writer.h"
+#include "imaging/image.h"
 #include "tool_command.h"
 #include "tool_report.h"
 
@@ -38,40 +41,137 @@ void Tell(const std::string& text) {
     std::fflush(stdout);
 }
 
-// The bytes of one checked picture as the show will carry them; false after
-// saying why.
-bool PreparePicture(const CheckedPicture& picture, CPictureReencoder& reencoder, std::vector<uint8_t>& bytes) {
+// One checked picture on its way into the show: its bytes as the show will
+// carry them, and what is said of it (on its turn, in show order).
+struct PackedPicture {
+    bool ok = false;
+    std::vector<uint8_t> bytes;
+    std::string told;      // a line for standard output
+    std::string problem;   // why it cannot go in
+    // A picture of the importer's types, decoded on the platform layer's
+    // thread for a worker to encode.
+    std::unique_ptr<CImage> decoded;
+};
+
+// A JPEG carried as it is, or turned upright; on any thread.
+void PrepareJpeg(const CheckedPicture& picture, PackedPicture& packed) {
+    const ResultCode read = ReadFileBytes(picture.path.c_str(), kMaxPictureBytes, packed.bytes);
+    if (read != resOK) {
+        packed.problem = read == resNoMemory ? picture.label + " is over 512 MB"
+                                             : "cannot read " + picture.label + ": " + ResultText(read);
+        return;
+    }
+    if (!picture.Turned()) {
+        packed.ok = true;
+        return;
+    }
+    TurnedJpeg turned;
     std::string why;
-    if (picture.kind == PictureKind::Jpeg) {
-        const ResultCode read = ReadFileBytes(picture.path.c_str(), kMaxPictureBytes, bytes);
-        if (read != resOK) {
-            ToolSay(kTool, read == resNoMemory ? picture.label + " is over 512 MB"
-                                               : "cannot read " + picture.label + ": " + ResultText(read));
+    if (!TurnJpegUpright(packed.bytes.data(), packed.bytes.size(), picture.exif.orientation, turned, why)) {
+        packed.problem = picture.label + ": cannot be turned upright: " + why;
+        return;
+    }
+    packed.bytes = std::move(turned.bytes);
+    packed.told = picture.label + (turned.way == TurnWay::Lossless
+                                       ? " turned upright, losslessly"
+                                       : " turned upright, re-encoded at quality " +
+                                             std::to_string(kTurnReencodeQuality) +
+                                             " (its size allows no lossless turn)");
+    packed.ok = true;
+}
+
+// The pictures read, turned and re-encoded on the workers (the importer's
+// decoding on this thread, a few pictures ahead), and taken in show order:
+// what is said, the progress and the first failure exactly as one at a time.
+class CPackJob : public CBatchJob {
+public:
+    CPackJob(const std::vector<CheckedPicture>& chosen, std::vector<std::vector<uint8_t>>& pictures, size_t slots)
+        : chosen_(chosen), pictures_(pictures), slots_(slots), progress_(kTool, chosen.size()) {}
+
+    void Begin(size_t index, size_t slot) override {
+        PackedPicture& packed = slots_[slot];
+        packed = PackedPicture();
+        const CheckedPicture& picture = chosen_[index];
+        if (picture.kind != PictureKind::Imported) {
+            return;
+        }
+        CImage* decoded = nullptr;
+        std::string why;
+        if (DecodeAsPlayer(picture.path, picture.kind, picture.exif.orientation, &decoded, why)) {
+            packed.decoded.reset(decoded);
+        } else {
+            delete decoded;
+            packed.problem = picture.label + ": " + why;
+        }
+    }
+
+    void Work(size_t index, size_t slot) override {
+        PackedPicture& packed = slots_[slot];
+        const CheckedPicture& picture = chosen_[index];
+        if (picture.kind == PictureKind::Jpeg) {
+            PrepareJpeg(picture, packed);
+            return;
+        }
+        std::string why;
+        if (picture.kind != PictureKind::Imported) {
+            CImage* decoded = nullptr;
+            if (DecodeAsPlayer(picture.path, picture.kind, picture.exif.orientation, &decoded, why)) {
+                packed.decoded.reset(decoded);
+            } else {
+                delete decoded;
+                packed.problem = picture.label + ": " + why;
+            }
+        }
+        if (packed.decoded == nullptr) {
+            return;  // said by Begin or above
+        }
+        if (!EncodeShowJpeg(*packed.decoded, packed.bytes, why)) {
+            packed.problem = picture.label + ": " + why;
+        } else {
+            packed.ok = true;
+            packed.told = picture.label + " re-encoded as JPEG (quality " +
+                          std::to_string(JpegQualityPercent(kReencodeQuality)) + ")" +
+                          (picture.Turned() ? ", turned upright" : "");
+        }
+        packed.decoded.reset();
+    }
+
+    bool Deliver(size_t index, size_t slot) override {
+        PackedPicture packed = std::move(slots_[slot]);
+        slots_[slot] = PackedPicture();
+        if (!packed.ok) {
+            ToolSay(kTool, packed.problem);
+            progress_.Break();
+            ToolSay(kTool, "no show written");
             return false;
         }
-        if (!picture.Turned()) {
-            return true;
+        if (!packed.told.empty()) {
+            Tell(packed.told);
         }
-        TurnedJpeg turned;
-        if (!TurnJpegUpright(bytes.data(), bytes.size(), picture.exif.orientation, turned, why)) {
-            ToolSay(kTool, picture.label + ": cannot be turned upright: " + why);
+        total_ += packed.bytes.size();
+        // The first picture gets the highest id, which plays first.
+        pictures_[pictures_.size() - 1 - index] = std::move(packed.bytes);
+        if (total_ > kMaxPictureBytes) {
+            progress_.Break();
+            ToolSay(kTool, "the pictures come to more than 512 MB; no show written");
             return false;
         }
-        bytes = std::move(turned.bytes);
-        Tell(picture.label + (turned.way == TurnWay::Lossless
-                                  ? " turned upright, losslessly"
-                                  : " turned upright, re-encoded at quality " + std::to_string(kTurnReencodeQuality) +
-                                        " (its size allows no lossless turn)"));
+        progress_.Done(index + 1);
+        delivered_ = index + 1;
         return true;
     }
-    if (!reencoder.Reencode(picture.path, picture.kind, picture.exif.orientation, bytes, why)) {
-        ToolSay(kTool, picture.label + ": " + why);
-        return false;
-    }
-    Tell(picture.label + " re-encoded as JPEG (quality " + std::to_string(JpegQualityPercent(kReencodeQuality)) +
-         ")" + (picture.Turned() ? ", turned upright" : ""));
-    return true;
-}
+
+    // Every picture went in.
+    bool Complete() const { return delivered_ == pictures_.size(); }
+
+private:
+    const std::vector<CheckedPicture>& chosen_;
+    std::vector<std::vector<uint8_t>>& pictures_;
+    std::vector<PackedPicture> slots_;
+    CProgressLine progress_;
+    uint64_t total_ = 0;
+    size_t delivered_ = 0;
+};
 
 // The checked pictures in show order; empty after saying why when any of
 // them cannot go in.
@@ -147,26 +247,12 @@ int RunPack(const std::vector<std::string>& args) {
     if (status != 0) {
         return status == 2 ? ToolUsageError(gPack) : status;
     }
-    const size_t count = chosen.size();
-    std::vector<std::vector<uint8_t>> pictures(count);
-    CProgressLine progress(kTool, count);
-    CPictureReencoder reencoder;
-    uint64_t total = 0;
-    for (size_t i = 0; i < count; ++i) {
-        // The first picture gets the highest id, which plays first.
-        std::vector<uint8_t>& bytes = pictures[count - 1 - i];
-        if (!PreparePicture(chosen[i], reencoder, bytes)) {
-            progress.Break();
-            ToolSay(kTool, "no show written");
-            return 1;
-        }
-        total += bytes.size();
-        if (total > kMaxPictureBytes) {
-            progress.Break();
-            ToolSay(kTool, "the pictures come to more than 512 MB; no show written");
-            return 1;
-        }
-        progress.Done(i + 1);
+    std::vector<std::vector<uint8_t>> pictures(chosen.size());
+    CBatchRunner runner;
+    CPackJob job(chosen, pictures, runner.SlotCount());
+    (void)runner.Run(job, chosen.size());
+    if (!job.Complete()) {
+        return 1;
     }
     if (!WriteShow(output, player, pictures, problem)) {
         ToolSay(kTool, problem);

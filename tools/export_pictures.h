@@ -16,13 +16,17 @@
 
 class CExportPictures {
 public:
-    // Decodes and fits every checked picture in turn. False after the first
-    // one that fails, with `problem` naming it and saying why.
+    // Decodes and fits every checked picture, `workers` at a time (0: as
+    // many as the machine has cores). False after the first one in the
+    // list that fails, with `problem` naming it and saying why.
     bool Prepare(const std::vector<CheckedPicture>& pictures, int32_t boxWidth, int32_t boxHeight,
                  std::string& problem);
 
     // Hands the i-th fitted picture over (once); null when there is none.
+    // Several pictures may be taken at once, from different threads.
     CImage* Take(uint32_t index);
+
+    int32_t workers = 0;
 
 private:
     std::vector<std::unique_ptr<CImage>> fitted_;

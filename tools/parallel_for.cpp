@@ -1,9 +1,9 @@
 #include "parallel_for.h"
 
 #include <algorithm>
-#include <atomic>
 #include <thread>
-#include <vector>
+
+#include "foundation/batch_runner.h"
 
 unsigned WorkerThreadsFor(size_t count) {
     constexpr unsigned kMostThreads = 8;
@@ -12,23 +12,17 @@ unsigned WorkerThreadsFor(size_t count) {
 }
 
 void ParallelFor(size_t count, unsigned threads, const std::function<void(size_t)>& work) {
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            work(i);
-        }
+    // The batch pool with nothing to take in order.
+    class CEachJob : public CBatchJob {
+    public:
+        explicit CEachJob(const std::function<void(size_t)>& work) : work_(work) {}
+        void Work(size_t index, size_t) override { work_(index); }
+        bool Deliver(size_t, size_t) override { return true; }
+
+    private:
+        const std::function<void(size_t)>& work_;
     };
-    std::vector<std::thread> helpers;
-    const unsigned extra = threads > 1 ? std::min<size_t>(threads - 1, count) : 0;
-    for (unsigned t = 0; t < extra; ++t) {
-        try {
-            helpers.emplace_back(run);
-        } catch (...) {
-            break;  // no more threads to be had: the caller's does the rest
-        }
-    }
-    run();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    CEachJob job(work);
+    CBatchRunner runner(static_cast<int32_t>(std::max(1u, std::min(threads, 1024u))));
+    (void)runner.Run(job, count);
 }

@@ -11,6 +11,6 @@
 // most 8, at least 1, no more than the pieces.
 unsigned WorkerThreadsFor(size_t count);
 
-// Runs work(i) for every i below count on `threads` threads (the caller's
-// among them) and returns when all are done.
+// Runs work(i) for every i below count on `threads` threads of the batch
+// pool (one: on the caller's thread) and returns when all are done.
 void ParallelFor(size_t count, unsigned threads, const std::function<void(size_t)>& work);

@@ -5,11 +5,8 @@
 
 #include "export/jpeg_writer.h"
 #include "foundation/deleter.h"
-#include "foundation/file.h"
-#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
 #include "foundation/result_text.h"
-#include "foundation/temp_spec.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
 #include "imaging/turn.h"
@@ -78,8 +75,8 @@ bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientati
     if (picture == nullptr) {
         return false;
     }
-    // The readers' cursor calls and the importer need a backend.
-    if (ToolBackend() == nullptr) {
+    // The importer needs a backend; the program's own readers need none.
+    if (kind == PictureKind::Imported && ToolBackend() == nullptr) {
         problem = "no platform backend to decode pictures with";
         return false;
     }
@@ -134,16 +131,13 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, int3
     if (!DecodeAsPlayer(path, kind, orientation, &picture, problem)) {
         return false;
     }
-    // Written to a temporary file of this run and read back.
-    CFileSp output;
-    ResultCode written = MakeTempSpec(output);
-    if (written == resOK) {
-        written = WriteJpegImage(output, *picture, kReencodeQuality);
-    }
-    const ResultCode read = written == resOK ? ReadFileBytes(output.path, SIZE_MAX, jpeg) : written;
-    CFile(output).Delete();
-    if (read != resOK) {
-        problem = "cannot be encoded as JPEG: " + ResultText(read);
+    return EncodeShowJpeg(*picture, jpeg, problem);
+}
+
+bool EncodeShowJpeg(const CImage& picture, std::vector<uint8_t>& jpeg, std::string& problem) {
+    const ResultCode encoded = EncodeJpegImage(picture, kReencodeQuality, jpeg);
+    if (encoded != resOK) {
+        problem = "cannot be encoded as JPEG: " + ResultText(encoded);
         return false;
     }
     return true;

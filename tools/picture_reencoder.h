@@ -20,9 +20,14 @@ constexpr float kReencodeQuality = 0.95f;
 // The picture at `path`, decoded at its own size as the player shows it and
 // turned upright from `orientation`, handed out through `picture` (the
 // caller deletes it, also on failure). False with `problem` saying why.
-// Pictures of the importer's types need the platform layer's thread.
+// Pictures of the importer's types need the platform layer's thread; the
+// others may be decoded on any thread, several at once.
 bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientation, CImage** picture,
                     std::string& problem);
+
+// A decoded picture as the JPEG a show carries (quality 95), on any thread.
+// False with `problem` saying why.
+bool EncodeShowJpeg(const CImage& picture, std::vector<uint8_t>& jpeg, std::string& problem);
 
 class CPictureReencoder {
 public:
@@ -31,8 +36,8 @@ public:
     CPictureReencoder(const CPictureReencoder&) = delete;
     CPictureReencoder& operator=(const CPictureReencoder&) = delete;
 
-    // The JPEG file's bytes for the picture at `path`, upright; false with
-    // `problem` saying why. Written through a temporary file of this run.
+    // The JPEG file's bytes for the picture at `path`, upright: DecodeAsPlayer
+    // and EncodeShowJpeg. False with `problem` saying why.
     bool Reencode(const std::string& path, PictureKind kind, int32_t orientation, std::vector<uint8_t>& jpeg,
                   std::string& problem);
 };

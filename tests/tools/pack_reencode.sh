@@ -71,4 +71,29 @@ tail -n1 <<<"$ERR" | grep -qx "glimmerly-tool pack: no show written: 2 pictures 
 [ -z "$OUT" ] || fail "pictures were re-encoded before the refusal: $OUT"
 [ ! -e "$WORK/bad" ] || fail "a show was written with a damaged picture"
 [ -z "$(ls "$WORK" | grep '^bad')" ] || fail "left files: $(ls "$WORK")"
+# Many pictures, re-encoded side by side on the workers: said, numbered and
+# carried in the order given all the same.
+many=()
+expected=""
+for i in $(seq 1 24); do
+    colour=$(printf '%02X%02X%02X' $((i * 10)) $((250 - i * 10)) $(((i * 37) % 256)))
+    case $((i % 3)) in
+        0) file="$pics/m$i.bmp"; "$CONVERT" -size 40x30 "xc:#$colour" -type TrueColor BMP3:"$file" ;;
+        1) file="$pics/m$i.png"; "$CONVERT" -size 40x30 "xc:#$colour" "$file" ;;
+        2) file="$pics/m$i.jpg"; "$CONVERT" -size 40x30 "xc:#$colour" -quality 95 "$file" ;;
+    esac
+    many+=("$file")
+    [ $((i % 3)) = 2 ] || expected+="glimmerly-tool pack: $file re-encoded as JPEG (quality 95)"$'\n'
+done
+run_tool pack "$WORK/many" "${many[@]}"
+[ "$STATUS" = 0 ] || fail "many: status $STATUS: $ERR"
+[ "$OUT" = "${expected%$'\n'}" ] || fail "many: lines out of order: $OUT"
+for i in $(seq 1 24); do
+    unzip -p "$WORK/many" "RT_RCDATA/$((24 - i))" >"$WORK/m.jpg"
+    want=$(printf '%02X%02X%02X' $((i * 10)) $((250 - i * 10)) $(((i * 37) % 256)))
+    got=$(/usr/bin/convert "$WORK/m.jpg" -format '%[hex:p{20,15}]' info: | cut -c1-6)
+    python3 -c "import sys; w, g = sys.argv[1], sys.argv[2]; sys.exit(0 if all(abs(int(w[k:k+2], 16) - int(g[k:k+2], 16)) <= 6 for k in (0, 2, 4)) else 1)" \
+        "$want" "$got" || fail "many: picture $i carried as $got, not $want"
+done
+
 echo "PASS"
