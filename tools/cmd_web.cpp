@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "export/web_show_page.h"
+#include "foundation/batch_runner.h"
 #include "foundation/file.h"
 #include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
@@ -277,33 +279,95 @@ std::vector<WebJob> PlanJobs(const std::vector<CheckedPicture>& pictures, const 
     return jobs;
 }
 
-// Makes the pictures in show order: those written go into `shown`, those
-// that cannot be read are left out with a line. False, after a message,
-// when a file could not be written; `made` names what was.
+// The pictures decoded, fitted and compressed on the workers (those of the
+// importer's types decoded on this thread, a few ahead) and written in show
+// order: those written go into `shown`, those that cannot be read are left
+// out with a line. A file that cannot be written stops the batch.
+class CWebJob : public CBatchJob {
+public:
+    struct Slot {
+        std::unique_ptr<CImage> picture;
+        std::vector<uint8_t> jpeg;
+        bool ready = false;
+        std::string problem;
+    };
+
+    CWebJob(const std::vector<WebJob>& jobs, const WebOptions& options, const WebTarget& target,
+            std::vector<CFileSp>& made, std::vector<WebShowPicture>& shown, size_t slots)
+        : jobs_(jobs), options_(options), target_(target), made_(made), shown_(shown), slots_(slots),
+          progress_(kTool, jobs.size()) {}
+
+    void Begin(size_t index, size_t slot) override {
+        Slot& out = slots_[slot];
+        out = Slot();
+        const CheckedPicture& picture = jobs_[index].picture;
+        if (picture.kind == PictureKind::Imported) {
+            Decode(picture, out);
+        }
+    }
+
+    void Work(size_t index, size_t slot) override {
+        Slot& out = slots_[slot];
+        const CheckedPicture& picture = jobs_[index].picture;
+        if (picture.kind != PictureKind::Imported) {
+            Decode(picture, out);
+        }
+        if (out.picture != nullptr) {
+            out.ready = EncodeWebPicture(*out.picture, out.jpeg, out.problem, picture.path);
+            out.picture.reset();
+        }
+    }
+
+    bool Deliver(size_t index, size_t slot) override {
+        Slot out = std::move(slots_[slot]);
+        slots_[slot] = Slot();
+        const WebJob& job = jobs_[index];
+        if (out.ready) {
+            const WebPictureResult result = WriteWebPicture(job.target, out.jpeg);
+            if (result.targetFailed) {
+                progress_.Break();
+                ToolSay(kTool, result.problem + "; nothing written");
+                made_.push_back(job.target);
+                failed = true;
+                return false;
+            }
+            made_.push_back(job.target);
+            shown_.push_back(WebShowPicture{RelativeAddress(target_.folderName, job.fileName), job.name});
+        } else {
+            progress_.Break();
+            ToolSay(kTool, out.problem + "; left out");
+        }
+        progress_.Done(index + 1);
+        return true;
+    }
+
+    bool failed = false;
+
+private:
+    void Decode(const CheckedPicture& picture, Slot& out) const {
+        if (!DecodeWebPicture(picture.path, picture.kind, picture.exif.orientation, options_.boxWidth,
+                              options_.boxHeight, out.picture, out.problem)) {
+            out.picture.reset();
+        }
+    }
+
+    const std::vector<WebJob>& jobs_;
+    const WebOptions& options_;
+    const WebTarget& target_;
+    std::vector<CFileSp>& made_;
+    std::vector<WebShowPicture>& shown_;
+    std::vector<Slot> slots_;
+    CProgressLine progress_;
+};
+
+// Makes the pictures in show order (CWebJob). False, after a message, when
+// a file could not be written; `made` names what was.
 bool MakePictures(const std::vector<WebJob>& jobs, const WebOptions& options, const WebTarget& target,
                   std::vector<CFileSp>& made, std::vector<WebShowPicture>& shown) {
-    CProgressLine progress(kTool, jobs.size());
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const WebJob& job = jobs[i];
-        const WebPictureResult result = MakeWebPicture(job.picture.path, job.picture.kind,
-                                                       job.picture.exif.orientation, job.target,
-                                                       options.boxWidth, options.boxHeight);
-        if (result.targetFailed) {
-            progress.Break();
-            ToolSay(kTool, result.problem + "; nothing written");
-            made.push_back(job.target);
-            return false;
-        }
-        if (result.written) {
-            made.push_back(job.target);
-            shown.push_back(WebShowPicture{RelativeAddress(target.folderName, job.fileName), job.name});
-        } else {
-            progress.Break();
-            ToolSay(kTool, result.problem + "; left out");
-        }
-        progress.Done(i + 1);
-    }
-    return true;
+    CBatchRunner runner;
+    CWebJob job(jobs, options, target, made, shown, runner.SlotCount());
+    (void)runner.Run(job, jobs.size());
+    return !job.failed;
 }
 
 int RunWeb(const std::vector<std::string>& args) {

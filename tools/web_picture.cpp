@@ -5,6 +5,7 @@
 
 #include "export/jpeg_writer.h"
 #include "foundation/deleter.h"
+#include "foundation/file_bytes.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
 #include "imaging/turn.h"
@@ -87,40 +88,53 @@ std::string WhyNotWritten(ResultCode code) {
     return why == nullptr ? number : std::string(why) + ", " + number;
 }
 
-WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, int32_t orientation,
-                                const CFileSp& target, int32_t boxWidth, int32_t boxHeight) {
-    WebPictureResult result;
-    std::unique_ptr<CImage> picture;
-    bool read = false;
+bool DecodeWebPicture(const std::string& source, PictureKind kind, int32_t orientation, int32_t boxWidth,
+                      int32_t boxHeight, std::unique_ptr<CImage>& picture, std::string& problem) {
     if (kind == PictureKind::Jpeg || kind == PictureKind::Bmp) {
         const bool swap = OrientationSwapsSides(orientation);
-        read = ReadFitted(source, kind, swap ? boxHeight : boxWidth, swap ? boxWidth : boxHeight, picture,
-                          result.problem);
-        CImage* upright = nullptr;
-        if (read && NormalOrientation(orientation) != 1) {
-            read = TurnUpright(*picture, orientation, &upright);
-            picture.reset(upright);
-            if (!read) result.problem = "no memory to turn " + source + " upright";
+        if (!ReadFitted(source, kind, swap ? boxHeight : boxWidth, swap ? boxWidth : boxHeight, picture, problem)) {
+            return false;
         }
-    } else {
-        CImage* decoded = nullptr;
-        std::string why;
-        read = DecodeAsPlayer(source, kind, orientation, &decoded, why);
-        picture.reset(decoded);
-        if (!read) result.problem = source + ": " + why;
-        read = read && FitDecoded(picture, boxWidth, boxHeight, result.problem, source);
+        if (NormalOrientation(orientation) == 1) {
+            return true;
+        }
+        CImage* upright = nullptr;
+        const bool turned = TurnUpright(*picture, orientation, &upright);
+        picture.reset(upright);
+        if (!turned) {
+            problem = "no memory to turn " + source + " upright";
+        }
+        return turned;
     }
+    CImage* decoded = nullptr;
+    std::string why;
+    const bool read = DecodeAsPlayer(source, kind, orientation, &decoded, why);
+    picture.reset(decoded);
     if (!read) {
-        return result;
+        problem = source + ": " + why;
+        return false;
     }
-    const ResultCode written = WriteJpegImage(target, *picture, kWebPictureQuality);
+    return FitDecoded(picture, boxWidth, boxHeight, problem, source);
+}
+
+bool EncodeWebPicture(const CImage& picture, std::vector<uint8_t>& jpeg, std::string& problem,
+                      const std::string& source) {
+    const ResultCode encoded = EncodeJpegImage(picture, kWebPictureQuality, jpeg);
+    if (encoded != resOK) {
+        problem = "cannot encode " + source + " as JPEG (" + WhyNotWritten(encoded) + ")";
+        return false;
+    }
+    return true;
+}
+
+WebPictureResult WriteWebPicture(const CFileSp& target, const std::vector<uint8_t>& jpeg) {
+    WebPictureResult result;
+    const ResultCode written = WriteNewFileBytes(target.path, jpeg.data(), jpeg.size());
     if (written != resOK) {
         result.targetFailed = true;
         result.problem = std::string("cannot write ") + target.path + " (" + WhyNotWritten(written) + ")";
         return result;
     }
     result.written = true;
-    result.width = picture->width;
-    result.height = picture->height;
     return result;
 }
