@@ -11,33 +11,10 @@
 #   bash bench/export_vs_vipsthumbnail.sh [build-dir] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-runs=${2:-5}
-tool="$build/tools/glimmerly-tool"
-convert=/usr/bin/convert
-[ -x "$tool" ] || { echo "no glimmerly-tool at $tool (build it first)" >&2; exit 1; }
-for need in "$convert" vipsthumbnail hyperfine; do
-    command -v "$need" >/dev/null || { echo "$need is needed" >&2; exit 1; }
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-vips.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/pics"
-
-# Five different photographs-to-be (smooth plasma with grain, so that the
-# decoder has real work), each copied to ten files: 50 pictures.
-for i in 1 2 3 4 5; do
-    "$convert" -size 750x500 -seed "$i" plasma:fractal -resize 3000x2000\! \
-        -attenuate 0.4 +noise Gaussian -quality 90 "$work/base$i.jpg"
-done
-n=0
-for copy in $(seq 1 10); do
-    for i in 1 2 3 4 5; do
-        n=$((n + 1))
-        cp "$work/base$i.jpg" "$work/pics/$(printf 'p%02d' "$n").jpg"
-    done
-done
-echo "pictures: 50 x 3000x2000, $(du -sh "$work/pics" | cut -f1) in all; $(nproc) cores"
+source bench/lib/fifty_photos.bash
+command -v vipsthumbnail >/dev/null || { echo "vipsthumbnail is needed (apt-get install libvips-tools)" >&2; exit 1; }
+start_beside_imagemagick vips "$@"
+echo "$(nproc) cores"
 
 commands=()
 for workers in 1 2 4 8; do
