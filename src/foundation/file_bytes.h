@@ -11,15 +11,15 @@
 #include "foundation/result_codes.h"
 
 // The whole regular file at `path`, of at most `limit` bytes. The open never
-// waits: a pipe or device under the name is refused, not waited on. 0; -43
-// missing; 10 not a regular file (a folder, a pipe, a device); 9 larger than
-// `limit` or no memory for it; -54 and the like as the open or the read
-// fails.
+// waits: a pipe or device under the name is refused, not waited on. resOK;
+// resFileNotFound missing; resInvalid not a regular file (a folder, a pipe, a
+// device); resNoMemory larger than `limit` or no memory for it; resNoPermission
+// and the like as the open or the read fails.
 ResultCode ReadFileBytes(const char* path, uint64_t limit, std::vector<uint8_t>& bytes);
 
-// A new file at `path`, made exclusively (17 when the name is taken, a link
-// there included), holding exactly the bytes; a write that fails leaves no
-// file. `program` makes it runnable (mode 0755 before the umask on Linux).
+// A new file at `path`, made exclusively (resFileExists when the name is taken,
+// a link there included), holding exactly the bytes; a write that fails leaves
+// no file. `program` makes it runnable (mode 0755 before the umask on Linux).
 ResultCode WriteNewFileBytes(const char* path, const void* bytes, size_t size, bool program = false);
 
 // Replaces the file at `path` with the bytes in one step: they are written

@@ -59,10 +59,10 @@ ResultCode FolderNames(const char* folder, std::vector<std::string>& names);
 // modified, in seconds of the system clock.
 ResultCode ModifiedTime(const char* path, int64_t& seconds);
 
-// The same on every system, over the calls above (file_transfer.cpp): as
-// many reads or writes as it takes to move `count` bytes. A read stops
-// early only at the end of the file; a write that makes no progress is a
-// failure (-36). `done` is how many moved, also on failure.
+// The same on every system, over the calls above (file_transfer.cpp): as many
+// reads or writes as it takes to move `count` bytes. A read stops early only at
+// the end of the file; a write that makes no progress is a failure
+// (resIOError). `done` is how many moved, also on failure.
 ResultCode ReadFully(int fd, void* buffer, uint64_t count, uint64_t& done);
 ResultCode WriteFully(int fd, const void* buffer, uint64_t count, uint64_t& done);
 

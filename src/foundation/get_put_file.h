@@ -63,6 +63,6 @@ std::string InitialPutFolder(const CFileSp& spec, const char* lastFolder);
 // records the folder it left current in `lastFolder` (260 characters), tests
 // whether the chosen file exists and sets `spec` to it. resCancelled on cancel,
 // the mapped extended error on failure, Set's result when the chosen name is
-// too long for a file spec (spec unchanged then), else 0.
+// too long for a file spec (spec unchanged then), else resOK.
 ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileSp& spec,
                         bool& exists);

@@ -18,7 +18,7 @@ ResultCode MakeTempSpec(CFileSp& spec);
 // ("axiFFFE.TMP.jpg"), formed without touching the disk: nothing is made or
 // tested, so whoever makes the file makes it exclusively (CFile::CreateOpen)
 // and takes another name when this one is taken. RunTempFolder's failures;
-// -120 when the name does not fit.
+// resBadPath when the name does not fit.
 ResultCode NextTempName(const char* extension, CFileSp& spec);
 
 // The length of a temporary name with the "/" before it.

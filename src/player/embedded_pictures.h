@@ -22,23 +22,23 @@ public:
     ~CEmbeddedPictures() override = default;
 
     // Appends a temporary name for each embedded picture to `list`; the
-    // pictures not yet written. 0 when there are none or they are listed
-    // (a list that cannot grow keeps those it took), the private temporary
-    // folder's refusal (-54, -120) when there are some.
+    // pictures not yet written. resOK when there are none or they are listed (a
+    // list that cannot grow keeps those it took), the private temporary
+    // folder's refusal (resNoPermission, resBadPath) when there are some.
     ResultCode List(CFileSpArray& list);
     // Learns which entry is which picture once the list has been sorted.
     void Arrange(const CFileSpArray& list);
 
-    // Writes the picture of entry `index` unless that was done or tried
-    // before: 0 when its file holds it whole, else why not (17 when every
-    // name tried was taken, -34 for a full disk, ...); a file that could not
-    // be written whole does not stay. A name taken by another file is never
-    // written over: the entry then gets another. Entries that are not
-    // embedded pictures give 0.
+    // Writes the picture of entry `index` unless that was done or tried before:
+    // resOK when its file holds it whole, else why not (resFileExists when
+    // every name tried was taken, resDiskFull for a full disk, ...); a file
+    // that could not be written whole does not stay. A name taken by another
+    // file is never written over: the entry then gets another. Entries that are
+    // not embedded pictures give resOK.
     ResultCode Unpack(CFileSpArray& list, uint32_t index);
-    // Unpack of every entry: 0, or the first failure.
+    // Unpack of every entry: resOK, or the first failure.
     ResultCode UnpackAll(CFileSpArray& list);
-    // Unpack of the entries in list order until one is written: 0, or the
+    // Unpack of the entries in list order until one is written: resOK, or the
     // first failure when not one of them can be (a temporary file system too
     // full for any picture).
     ResultCode UnpackFirst(CFileSpArray& list);
