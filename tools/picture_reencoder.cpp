@@ -39,18 +39,7 @@ bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t*
         *height = reader.height;
         return true;
     }
-    plat::WinRect bounds;
-    if (!GetQuickTimeBounds(bounds, spec.path)) {
-        return false;
-    }
-    const int64_t w = static_cast<int64_t>(bounds.right) - bounds.left;
-    const int64_t h = static_cast<int64_t>(bounds.bottom) - bounds.top;
-    if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX) {
-        return false;
-    }
-    *width = static_cast<int32_t>(w);
-    *height = static_cast<int32_t>(h);
-    return true;
+    return ImportedPictureSize(spec.path, width, height) == resOK && *width > 0 && *height > 0;
 }
 
 // Read by the reader of its kind (what its content is, whatever its name),

@@ -7,19 +7,33 @@
 #include "picture/slide_composer.h"
 #include "readers/importer.h"
 
-ResultCode ComposeImported(CImage& target, const CFileSp& fileSp, bool fit, plat::Window window) {
-    COffscreen offscreen;
+ResultCode ImportedPictureSize(const char* path, int32_t* width, int32_t* height) {
     plat::WinRect natural;
-    if (!GetQuickTimeBounds(natural, fileSp.path)) {
+    if (!GetQuickTimeBounds(natural, path)) {
         return resBadImage;
     }
-    const int64_t width = static_cast<int64_t>(natural.right) - natural.left;
-    const int64_t height = static_cast<int64_t>(natural.bottom) - natural.top;
-    if (width > INT32_MAX || height > INT32_MAX ||
-        !CSlideComposer::SizeAcceptable(static_cast<int32_t>(width), static_cast<int32_t>(height))) {
+    const int64_t w = static_cast<int64_t>(natural.right) - natural.left;
+    const int64_t h = static_cast<int64_t>(natural.bottom) - natural.top;
+    if (w > INT32_MAX || h > INT32_MAX) {
         return resNoMemory;
     }
-    ResultCode result = offscreen.Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 32);
+    *width = static_cast<int32_t>(w);
+    *height = static_cast<int32_t>(h);
+    return resOK;
+}
+
+ResultCode ComposeImported(CImage& target, const CFileSp& fileSp, bool fit, plat::Window window) {
+    COffscreen offscreen;
+    int32_t width = 0;
+    int32_t height = 0;
+    ResultCode result = ImportedPictureSize(fileSp.path, &width, &height);
+    if (result != resOK) {
+        return result;
+    }
+    if (!CSlideComposer::SizeAcceptable(width, height)) {
+        return resNoMemory;
+    }
+    result = offscreen.Create(width, height, 32);
     if (result != resOK) {
         return result;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
 #include "imaging/image.h"
@@ -12,3 +14,8 @@
 // readable bounds; resNoMemory the picture is too large or memory ran out; or
 // the drawing buffer's own code. The importer must be started.
 ResultCode ComposeImported(CImage& target, const CFileSp& fileSp, bool fit, plat::Window window);
+
+// The picture's natural size as the importer gives it (sides as the file
+// has them, zero or less included). resOK; resBadImage when the importer
+// gives no bounds; resNoMemory for a side beyond 32 bits.
+ResultCode ImportedPictureSize(const char* path, int32_t* width, int32_t* height);
