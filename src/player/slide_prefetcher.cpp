@@ -54,6 +54,8 @@ void CSlidePrefetcher::Prepare(int32_t index, const CFileSp& file, bool fit) {
     job.fit = fit;
     job.result = resOK;
     if (mode == Mode::kInline) {
+        composer.step = watchStep;
+        composer.stepContext = watchContext;
         job.result = composer.Compose(*spare, job.file, job.fit);
         state = State::kDone;
         return;
@@ -93,6 +95,12 @@ void CSlidePrefetcher::WaitIdle() {
     changed.wait(lock, [this] { return state != State::kQueued && state != State::kRunning; });
 }
 
+void CSlidePrefetcher::WatchSteps(void (*step)(void*), void* context) {
+    std::unique_lock<std::mutex> lock(mutex);
+    watchStep = step;
+    watchContext = context;
+}
+
 bool CSlidePrefetcher::Matches(int32_t index, const CFileSp& file, bool fit) const {
     return job.index == index && job.fit == fit && std::strcmp(job.file.path, file.path) == 0;
 }
@@ -115,6 +123,8 @@ void CSlidePrefetcher::Run() {
             return;
         }
         state = State::kRunning;
+        composer.step = watchStep;
+        composer.stepContext = watchContext;
         const CFileSp file = job.file;
         const bool fit = job.fit;
         lock.unlock();

@@ -46,6 +46,11 @@ public:
     void Drop();
     // Waits until the worker has finished what it was given.
     void WaitIdle();
+    // Tells `step` of every step of the decodes started from now on, on the
+    // thread that decodes: lets a caller see that one is under way.
+    void WatchSteps(void (*step)(void* context), void* context);
+    // Whether the work under way has been told to stop (any thread).
+    bool CancelRequested() const { return composer.cancel.load(std::memory_order_relaxed); }
 
     bool ok = false;
     Mode mode = Mode::kThread;
@@ -68,6 +73,8 @@ private:
     Job job;
     State state = State::kIdle;
     bool stopping = false;
+    void (*watchStep)(void*) = nullptr;
+    void* watchContext = nullptr;
     std::mutex mutex;
     std::condition_variable changed;
     std::thread worker;

@@ -6,6 +6,7 @@
 #include "foundation/file_sp.h"
 #include "foundation/mem_block.h"
 #include "foundation/result_codes.h"
+#include "readers/decode_control.h"
 #include "readers/jpeg_error_manager.h"
 #include "readers/stream_descriptor.h"
 
@@ -41,7 +42,8 @@ constexpr uint64_t kJpegWorkPerBlock = 16;
 constexpr uint64_t kJpegFreeWork = 128 * kJpegFreeBlocks;
 
 // Watches the decoder through libjpeg's progress monitor: stops it once the
-// input goes past the allowed number of scans or the allowed work.
+// input goes past the allowed number of scans or the allowed work, or when
+// its caller cancels.
 struct CJpegScanGuard {
     jpeg_progress_mgr manager;
     int maxScans;
@@ -54,6 +56,9 @@ struct CJpegScanGuard {
     int countedScan;
     // The decode was stopped for running over maxWork.
     bool overBudget;
+    // Checked and told at every step; the decode was stopped by its cancel.
+    CDecodeControl control;
+    bool cancelled;
 };
 
 // Decodes a JPEG file into 32-bit rows (bytes blue, green, red; the fourth
@@ -143,6 +148,10 @@ public:
     // The file's size in bytes when ReadHeader ran (0 when it could not be
     // had: only the free allowances apply then).
     uint32_t fileBytes = 0;
+
+    // Set before ReadHeader: a cancel stops the decode at its next step
+    // (ReadHeader, ReadRows and SkipRows then give 24, the decoder gone).
+    void SetControl(const CDecodeControl& control) { scanGuard.control = control; }
 
     // The descriptor's read function: Read on the reader with the end of
     // file reported; the count is the bytes read, 0 at the end or on failure.

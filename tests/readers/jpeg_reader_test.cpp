@@ -522,14 +522,23 @@ TEST_F(JpegReaderTest, NothingReachesStandardErrorFromADamagedFile) {
 namespace {
 
 // Rows after a skip and columns of a crop are exactly those of the whole
-// picture, for every sampling the decoder upsamples differently.
+// picture, for every sampling the decoder upsamples differently, and for
+// progressive files cut short, whose missing coefficients the decoder
+// smooths from neighbouring blocks.
 TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
     struct Sampling {
         const char* name;
         JpegKind kind;
         JpegOptions options;
+        int keepPercent = 100;  // of the file's bytes
     };
-    JpegOptions s420, s422, s444, s411p, s440a;
+    JpegOptions s420, s422, s444, s411p, s440a, p420, p444, p422;
+    p420.progressive = true;
+    p444.progressive = true;
+    p444.fullChroma = true;
+    p422.progressive = true;
+    p422.lumaH = 2;
+    p422.lumaV = 1;
     s422.lumaH = 2;
     s422.lumaV = 1;
     s444.fullChroma = true;
@@ -541,7 +550,13 @@ TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
     s440a.arithmetic = true;
     const Sampling samplings[] = {{"4:2:0", JpegKind::Rgb, s420},  {"4:2:2", JpegKind::Rgb, s422},
                                   {"4:4:4", JpegKind::Rgb, s444},  {"4:1:1 progressive", JpegKind::Rgb, s411p},
-                                  {"4:4:0 arithmetic", JpegKind::Rgb, s440a}, {"grey", JpegKind::Gray, s420}};
+                                  {"4:4:0 arithmetic", JpegKind::Rgb, s440a}, {"grey", JpegKind::Gray, s420},
+                                  {"4:2:0 progressive, cut", JpegKind::Rgb, p420, 30},
+                                  {"4:2:0 progressive, cut later", JpegKind::Rgb, p420, 60},
+                                  {"4:4:4 progressive, cut", JpegKind::Rgb, p444, 45},
+                                  {"4:2:2 progressive, cut", JpegKind::Rgb, p422, 70},
+                                  {"4:1:1 progressive, cut", JpegKind::Rgb, s411p, 50},
+                                  {"grey progressive, cut", JpegKind::Gray, p420, 40}};
     struct Window {
         int32_t skip, left, columns;
     };
@@ -555,8 +570,9 @@ TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
             pixels.resize(static_cast<size_t>(w) * h);
             for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgb[i * 3];
         }
-        const std::vector<uint8_t> bytes = EncodeJpeg(pixels, w, h, sampling.kind, sampling.options);
+        std::vector<uint8_t> bytes = EncodeJpeg(pixels, w, h, sampling.kind, sampling.options);
         ASSERT_FALSE(bytes.empty());
+        bytes.resize(bytes.size() * static_cast<size_t>(sampling.keepPercent) / 100);
         Picture whole(w, h, 0);
         {
             CJpegReader reader(scratch.Put("whole.jpg", bytes));
