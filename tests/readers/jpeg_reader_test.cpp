@@ -446,6 +446,45 @@ TEST_F(JpegReaderTest, ScansThatWalkTheBlocksTooOftenAreStopped) {
     }
 }
 
+void CountStep(void* context) { ++*static_cast<int*>(context); }
+
+// Scans that would run over the budget are counted from their headers and
+// refused before the decoder starts (it takes no step): a 16384 x 16384
+// frame in 1 MB never gets its 800 MB coefficient buffer.
+TEST_F(JpegReaderTest, ScansOverTheBudgetAreRefusedBeforeTheDecoderStarts) {
+    JpegOptions options;
+    options.progressive = true;
+    const std::vector<uint8_t> colour = EncodeJpeg(MakeColourfulRgb(16, 16), 16, 16, JpegKind::Rgb, options);
+    const std::vector<uint8_t> huge = WithFrameSize(colour, 16384, 16384);
+    const std::vector<uint8_t> dc = ScanHeader(colour, 0);  // every component, every block
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ResultCode expected;
+    } cases[] = {
+        {"16384 x 16384 in 1 MB, 20 more scans of every block", PaddedTo(WithEmptyScans(huge, dc, 20), 1 << 20),
+         resBadImage},
+        {"2048 x 2048, 2 more scans", WithEmptyScans(WithFrameSize(colour, 2048, 2048), dc, 2), resOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CJpegReader reader(scratch.Put("budget.jpg", c.bytes));
+        int steps = 0;
+        CDecodeControl control;
+        control.step = CountStep;
+        control.stepContext = &steps;
+        reader.SetControl(control);
+        EXPECT_EQ(reader.ReadHeader(false), c.expected);
+        EXPECT_EQ(reader.scanGuard.overBudget, c.expected != resOK);
+        EXPECT_EQ(reader.decompressorLive, c.expected == resOK);
+        if (c.expected == resOK) {
+            EXPECT_GT(steps, 0);
+        } else {
+            EXPECT_EQ(steps, 0);
+        }
+    }
+}
+
 TEST_F(JpegReaderTest, ArithmeticScansCountTheCoefficientsTheyCover) {
     // 1024 x 1024 grey: 16384 blocks in 128 rows. The last scan refines
     // coefficients 1 to 63: arithmetic-coded it weighs 4 + 63 / 2 a block.
