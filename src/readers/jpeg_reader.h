@@ -11,9 +11,11 @@
 #include "readers/stream_descriptor.h"
 
 // Ceiling on libjpeg's own working storage (the whole-image coefficient
-// buffer of progressive and multi-scan files). Above it the file is refused
-// with 9 instead of committing gigabytes for a hostile header.
-constexpr long kJpegWorkMemoryLimit = 1024L * 1024L * 1024L;
+// buffer of progressive and multi-scan files, 2 bytes a pixel for each
+// full-size component). Above it the file is refused with 9 instead of
+// committing the memory: a 12000 x 9000 colour photo needs 324 MB, a
+// 16000 x 16000 grey one 512 MB.
+constexpr long kJpegWorkMemoryLimit = 384L * 1024L * 1024L;
 // A progressive file has a handful of scans; thousands of tiny ones only
 // make every scan walk the whole coefficient buffer again.
 constexpr int kJpegMaxScans = 1000;

@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -173,6 +175,95 @@ TEST_F(QtImporterTest, FilesNoPluginReadsFailCleanly) {
         bool ok = true;
         Draw(path, 4, 4, &ok);
         EXPECT_FALSE(ok);
+    }
+}
+
+// The process's peak of virtual memory in KB; 0 when it cannot be had.
+uint64_t PeakVirtualKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:")) return line.mid(7).trimmed().split(' ').first().toULongLong();
+    }
+    return 0;
+}
+
+QByteArray Bytes(const std::vector<uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+template <typename T>
+std::vector<uint8_t> Raw(const std::vector<T>& values) {
+    std::vector<uint8_t> bytes(values.size() * sizeof(T));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+// A chunk or strip that claims more than the file holds, or samples that
+// would inflate past the limit, are refused before a library allocates
+// for them (ctest runs each test in a process of its own, so the peak
+// starts low).
+TEST_F(QtImporterTest, ClaimsPastTheFileOrTheLimitAreRefusedBeforeAnythingIsAllocated) {
+    using testing_support::ClaimingPng;
+    using testing_support::SampleTiff;
+    const std::vector<uint8_t> someBytes(64, 0x40);
+    const std::vector<std::pair<QString, std::vector<uint8_t>>> files = {
+        {"text-2g.png", testing_support::TextChunkClaimingPng()},
+        {"strip-4g.tif", testing_support::ClaimingTiff(16, 16, 0xFFFFFFF0u)},
+        {"rgba16-8192.png", ClaimingPng(8192, 8192, 6, 16)},
+        {"rgba16-8192.tif", SampleTiff(8192, 8192, 4, 16, false, someBytes)},
+        {"float-16384x8192.tif", SampleTiff(16384, 8192, 1, 32, true, someBytes)},
+    };
+    const uint64_t before = PeakVirtualKb();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string path = Write(name, Bytes(bytes));
+        plat::WinRect bounds;
+        EXPECT_FALSE(GetQuickTimeBounds(bounds, path.c_str()));
+        bool ok = true;
+        Draw(path, 16, 16, &ok);
+        EXPECT_FALSE(ok);
+    }
+    if (before > 0) {
+        EXPECT_LT(PeakVirtualKb() - before, 128u * 1024u);
+    }
+    // Half the 16-bit picture fits the limit: its size is read.
+    plat::WinRect bounds;
+    EXPECT_TRUE(GetQuickTimeBounds(bounds, Write("rgba16-8192x4096.png", Bytes(ClaimingPng(8192, 4096, 6, 16))).c_str()));
+}
+
+// 16-bit and float samples come out at 8 bits, transparent parts over black.
+TEST_F(QtImporterTest, DeepSamplesAreDrawnAtEightBits) {
+    using testing_support::SampleTiff;
+    QImage deep(2, 1, QImage::Format_RGBA64);
+    deep.setPixelColor(0, 0, QColor::fromRgba64(0xFFFF, 0x8080, 0x0000, 0xFFFF));
+    deep.setPixelColor(1, 0, QColor::fromRgba64(0xFFFF, 0xFFFF, 0xFFFF, 0x8080));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"16-bit RGBA PNG", Save("deep.png", deep, "png"), {0xFF8000, 0x808080}},
+        {"16-bit grey TIFF", Write("grey16.tif", Bytes(SampleTiff(2, 1, 1, 16, false, Raw<uint16_t>({0x0000, 0xFFFF})))),
+         {0x000000, 0xFFFFFF}},
+        {"float RGB TIFF",
+         Write("float.tif", Bytes(SampleTiff(2, 1, 3, 32, true, Raw<float>({1.0f, 0.5f, 0.0f, 2.0f, -1.0f, NAN})))),
+         {0xFF8000, 0xFF0000}},
+        {"float grey and alpha TIFF",
+         Write("floatalpha.tif", Bytes(SampleTiff(2, 1, 2, 32, true, Raw<float>({1.0f, 0.5f, 0.25f, 1.0f})))),
+         {0x808080, 0x404040}},
+        {"16-bit RGBA TIFF",
+         Write("rgba16.tif", Bytes(SampleTiff(1, 1, 4, 16, false, Raw<uint16_t>({0xFFFF, 0x0000, 0xFFFF, 0x8080})))),
+         {0x800080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::WinRect bounds;
+        ASSERT_TRUE(GetQuickTimeBounds(bounds, c.path.c_str()));
+        ASSERT_EQ(bounds.right, static_cast<int32_t>(c.pixels.size()));
+        bool ok = false;
+        EXPECT_EQ(Draw(c.path, bounds.right, 1, &ok), c.pixels);
+        EXPECT_TRUE(ok);
     }
 }
 

@@ -450,7 +450,8 @@ void CountStep(void* context) { ++*static_cast<int*>(context); }
 
 // Scans that would run over the budget are counted from their headers and
 // refused before the decoder starts (it takes no step): a 16384 x 16384
-// frame in 1 MB never gets its 800 MB coefficient buffer.
+// frame in 1 MB never gets its 800 MB coefficient buffer, even where that
+// much storage is allowed.
 TEST_F(JpegReaderTest, ScansOverTheBudgetAreRefusedBeforeTheDecoderStarts) {
     JpegOptions options;
     options.progressive = true;
@@ -469,6 +470,7 @@ TEST_F(JpegReaderTest, ScansOverTheBudgetAreRefusedBeforeTheDecoderStarts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CJpegReader reader(scratch.Put("budget.jpg", c.bytes));
+        reader.workMemoryLimit = 1L << 30;   // storage allowed: the scans are what is refused
         int steps = 0;
         CDecodeControl control;
         control.step = CountStep;

@@ -106,4 +106,52 @@ std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>&
     return out;
 }
 
+std::vector<uint8_t> SampleTiff(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits, bool floats,
+                                const std::vector<uint8_t>& strip) {
+    const uint16_t entries = static_cast<uint16_t>(10 + (samples % 2 == 0 ? 1 : 0) + (floats ? 1 : 0));
+    const uint32_t ifdAt = 8;
+    const uint32_t arraysAt = ifdAt + 2 + entries * 12u + 4;
+    const uint32_t bitsAt = arraysAt;                  // BitsPerSample, one a sample
+    const uint32_t formatsAt = bitsAt + 2u * samples;  // SampleFormat, one a sample
+    const uint32_t stripAt = formatsAt + 2u * samples;
+    std::vector<uint8_t> out = {'I', 'I', 42, 0};
+    Le32(out, ifdAt);
+    Le16(out, entries);
+    auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        Le16(out, tag);
+        Le16(out, type);
+        Le32(out, count);
+        if (type == 3 && count == 1) {
+            Le16(out, static_cast<uint16_t>(value));
+            Le16(out, 0);
+        } else if (type == 3 && count == 2) {
+            Le16(out, static_cast<uint16_t>(value));
+            Le16(out, static_cast<uint16_t>(value));
+        } else {
+            Le32(out, value);
+        }
+    };
+    entry(256, 4, 1, width);
+    entry(257, 4, 1, height);
+    if (samples <= 2) entry(258, 3, samples, bits);
+    else entry(258, 3, samples, bitsAt);
+    entry(259, 3, 1, 1);
+    entry(262, 3, 1, samples >= 3 ? 2 : 1);
+    entry(273, 4, 1, stripAt);
+    entry(277, 3, 1, samples);
+    entry(278, 4, 1, height);
+    entry(279, 4, 1, static_cast<uint32_t>(strip.size()));
+    entry(284, 3, 1, 1);
+    if (samples % 2 == 0) entry(338, 3, 1, 2);  // unassociated alpha
+    if (floats) {
+        if (samples <= 2) entry(339, 3, samples, 3);
+        else entry(339, 3, samples, formatsAt);
+    }
+    Le32(out, 0);
+    for (uint16_t i = 0; i < samples; ++i) Le16(out, bits);
+    for (uint16_t i = 0; i < samples; ++i) Le16(out, floats ? 3 : 1);
+    out.insert(out.end(), strip.begin(), strip.end());
+    return out;
+}
+
 }  // namespace testing_support

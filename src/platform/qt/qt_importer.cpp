@@ -19,6 +19,7 @@
 
 #include "platform/importer_file_check.h"
 #include "platform/importer_limits.h"
+#include "platform/qt/importer_decoders.h"
 
 namespace {
 
@@ -70,16 +71,6 @@ private:
     int saved_;
 };
 
-// Qt's premultiplication: each colour times alpha / 255, rounded.
-inline uint32_t Premultiplied(uint32_t pixel) {
-    const uint32_t alpha = pixel >> 24;
-    uint32_t redBlue = (pixel & 0xFF00FFu) * alpha;
-    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FFu) + 0x800080u) >> 8) & 0xFF00FFu;
-    uint32_t green = ((pixel >> 8) & 0xFFu) * alpha;
-    green = (green + ((green >> 8) & 0xFFu) + 0x80u) & 0xFF00u;
-    return redBlue | green;
-}
-
 // The decoded picture into the 32-bit buffer, transparent parts over black.
 // The picture may lie in the buffer itself (decoded there, rows no farther
 // apart than the buffer's): rows go from the bottom up and pixels from the
@@ -96,7 +87,7 @@ void CopyOver(const QImage& image, uint8_t* bits, int32_t width, int32_t height,
             auto* to = reinterpret_cast<uint32_t*>(bits + static_cast<int64_t>(y) * stride);
             for (int x = columns - 1; x >= 0; --x) {
                 const uint32_t pixel = from[x];
-                to[x] = (straight ? pixel : Premultiplied(pixel)) | 0xFF000000u;
+                to[x] = straight ? pixel | 0xFF000000u : importer::OverBlack(pixel);
             }
         }
         return;
@@ -201,6 +192,14 @@ public:
             if (!Open(path, reader)) {
                 return false;
             }
+            switch (DirectSize(path, reader.format(), width, height)) {
+                case importer::TiffResult::kDone:
+                    return true;
+                case importer::TiffResult::kFailed:
+                    return false;
+                case importer::TiffResult::kOther:
+                    break;
+            }
             size = reader.size();
             if (!size.isValid() && !reader.supportsOption(QImageIOHandler::Size)) {
                 // A plugin that cannot tell from the header: decode to learn it.
@@ -233,6 +232,14 @@ public:
             const CQuietStderr quiet;
             if (!Open(path, reader)) {
                 return false;
+            }
+            switch (DirectDraw(path, reader.format(), bits, width, height, stride)) {
+                case importer::TiffResult::kDone:
+                    return true;
+                case importer::TiffResult::kFailed:
+                    return false;
+                case importer::TiffResult::kOther:
+                    break;
             }
             const QSize size = reader.size();
             if (size.isValid() && !SizeAcceptable(size.width(), size.height())) {
@@ -301,6 +308,31 @@ private:
         reader.setAutoDetectImageFormat(false);
         reader.setDecideFormatFromContent(false);
         return reader.canRead();
+    }
+
+    // PNG, GIF and most TIFFs are decoded here a row at a time (kOther:
+    // by Qt's plugin).
+    static importer::TiffResult DirectSize(const std::string& path, const QByteArray& format, int32_t* width,
+                                           int32_t* height) {
+        using importer::TiffResult;
+        if (format == "png") {
+            return importer::PngSize(path, width, height) ? TiffResult::kDone : TiffResult::kFailed;
+        }
+        if (format == "gif") {
+            return importer::GifSize(path, width, height) ? TiffResult::kDone : TiffResult::kFailed;
+        }
+        return format == "tiff" ? importer::TiffSize(path, width, height) : TiffResult::kOther;
+    }
+    static importer::TiffResult DirectDraw(const std::string& path, const QByteArray& format, uint8_t* bits,
+                                           int32_t width, int32_t height, int32_t stride) {
+        using importer::TiffResult;
+        if (format == "png") {
+            return importer::PngDraw(path, bits, width, height, stride) ? TiffResult::kDone : TiffResult::kFailed;
+        }
+        if (format == "gif") {
+            return importer::GifDraw(path, bits, width, height, stride) ? TiffResult::kDone : TiffResult::kFailed;
+        }
+        return format == "tiff" ? importer::TiffDraw(path, bits, width, height, stride) : TiffResult::kOther;
     }
 
     // The plugins that decode into a destination of the right size and form
