@@ -42,7 +42,9 @@ public:
     // to end, sets `result` to its code, and when that is 0 swaps the spare
     // image with `screen`.
     bool Take(int32_t index, const CFileSp& file, bool fit, CImage*& screen, ResultCode* result);
-    // Drops what is prepared or under way (waits for the worker to stop).
+    // Drops what is prepared or under way: work under way is cancelled and
+    // stops on the worker at the decoder's next step, without waiting here
+    // (the next Prepare waits until it has).
     void Drop();
     // Waits until the worker has finished what it was given.
     void WaitIdle();
@@ -56,7 +58,8 @@ public:
     Mode mode = Mode::kThread;
 
 private:
-    enum class State { kIdle, kQueued, kRunning, kDone };
+    // kAbandoned: dropped while running; the worker is stopping it.
+    enum class State { kIdle, kQueued, kRunning, kAbandoned, kDone };
     struct Job {
         int32_t index = -1;
         CFileSp file;

@@ -372,7 +372,7 @@ ResultCode CJpegReader::SkipRows(int32_t count) {
         count = height - rowsDone;
     }
     // A few rows of blocks at a time, so that a cancel is seen between them.
-    const int32_t chunk = decompressor.max_v_samp_factor * DCTSIZE * 4;
+    const int32_t chunk = decompressor.max_v_samp_factor * DCTSIZE * 2;
     while (count > 0) {
         scanGuard.control.Step();
         if (scanGuard.control.Cancelled()) {
