@@ -303,6 +303,9 @@ void AddWithDamage(std::vector<HostileFile>& files, const std::string& stem, con
     if (bytes.empty()) return;
     files.push_back({stem + "-cut-half" + extension,
                      std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2))});
+    // The headers and the start of the data: a small seed for fuzzing.
+    files.push_back({stem + "-head" + extension,
+                     std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(bytes.size(), 4096)))});
     std::vector<uint8_t> damaged = bytes;
     damaged[damaged.size() / 2] ^= 0x5A;
     damaged[damaged.size() / 3] ^= 0xFF;

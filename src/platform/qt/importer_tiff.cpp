@@ -29,7 +29,9 @@ public:
         TIFFOpenOptionsSetMaxSingleMemAlloc(options, kLargestAllocation);
         TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
         TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-        tiff_ = TIFFOpenExt(path.c_str(), "r", options);
+        // Mapped, and without strip chopping: a single strip claiming
+        // 2^31 rows would be cut into a quarter of a million pieces.
+        tiff_ = TIFFOpenExt(path.c_str(), "rc", options);
         TIFFOpenOptionsFree(options);
     }
     ~CTiffFile() {
