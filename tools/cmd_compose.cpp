@@ -14,9 +14,9 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/player.h"
 #include "png_encoder.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/importer.h"
 #include "tool_command.h"
 
@@ -121,7 +121,7 @@ int Usage() { return ToolUsageError(gCompose); }
 // Other types go through the importer as the player shows them, which needs
 // the platform backend (no display). `status` is set when the tool ends
 // here with a message of its own.
-ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* status) {
+ResultCode ComposeThroughImporter(CImage& screen, const CFileSp& input, bool fit, int* status) {
     std::unique_ptr<plat::Backend> backend = CreateToolBackend();
     if (backend == nullptr) {
         std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
@@ -137,9 +137,7 @@ ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* 
         *status = 1;
         result = resFailed;
     } else {
-        CPlayer player;
-        player.prefs.upScaleSmall = fit ? 1 : 0;
-        result = player.ShowImage(&screen, input);
+        result = ComposeImported(screen, input, fit, nullptr);
     }
     StopQuickTime();
     return result;
@@ -187,7 +185,7 @@ int RunCompose(const std::vector<std::string>& args) {
             result = composer.Compose(screen, input, fit);
         } else {
             int status = 0;
-            result = ComposeImported(screen, input, fit, &status);
+            result = ComposeThroughImporter(screen, input, fit, &status);
             if (status != 0) {
                 return status;
             }

@@ -11,8 +11,8 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/player.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "tool_backend.h"
@@ -115,9 +115,9 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
         problem = "no memory for " + path;
         return false;
     }
-    CPlayer decoder;
-    decoder.prefs.upScaleSmall = 0;
-    const ResultCode shown = decoder.ShowImage(&picture, spec);
+    CSlideComposer composer;
+    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(picture, spec, false)
+                                                           : ComposeImported(picture, spec, false, nullptr);
     if (shown != resOK) {
         problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/file_sp_array.h"
 #include "foundation/result_codes.h"
 #include "player/compare_file_sps.h"
-#include "player/file_sp_array.h"
 #include "player/folder_scanner.h"
 
 // The two sources of the image list.

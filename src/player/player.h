@@ -4,12 +4,12 @@
 
 #include "foundation/base_object.h"
 #include "foundation/file_sp.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/result_codes.h"
 #include "imaging/im_rect.h"
 #include "imaging/image.h"
+#include "picture/slide_composer.h"
 #include "platform/platform.h"
-#include "player/file_sp_array.h"
-#include "player/slide_composer.h"
 #include "player/slide_prefetcher.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs.h"
@@ -111,7 +111,6 @@ public:
     CSlidePrefetcher::Mode prefetchMode = CSlidePrefetcher::Mode::kThread;
 
 private:
-    ResultCode ShowImported(CImage* target, const CFileSp& fileSp);
     void RevealRows();
     void PlaceImageWindow();
     // Deletes the temporary files of the list and this run's temporary folder.

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "export/fitted_jpeg.h"
+#include "export/fitted_jpeg_writer.h"
 #include "foundation/deleter.h"
 #include "imaging/image.h"
+#include "picture/fitted_image.h"
 #include "support/jpeg_fixture.h"
 #include "support/program_folder.h"
 

@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "foundation/app_utils.h"
-#include "foundation/temp_spec.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/run_temp_folder.h"
+#include "foundation/temp_spec.h"
 #include "player/compare_file_sps.h"
-#include "player/file_sp_array.h"
 #include "player/image_list.h"
 #include "readers/importer.h"
 #include "support/player_show.h"
-#include "support/test_system.h"
 #include "support/program_folder.h"
 #include "support/small_tmpfs.h"
+#include "support/test_system.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "imaging/box_reducer.h"
 #include "imaging/image.h"
 #include "imaging/navigator.h"
-#include "player/row_source.h"
+#include "picture/row_source.h"
 
 // Largest decoded picture taken: 1 GiB of pixels (16384 x 16384). A header
 // may claim far more than any screen shows; beyond this the file is refused

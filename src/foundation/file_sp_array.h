@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "foundation/file_sp.h"
-#include "player/grow_array.h"
+#include "foundation/grow_array.h"
 
 // The image list: CFileSp records one after another in the block. Records
 // are plain values (a vtable word and data, no pointers into themselves), so

@@ -1,4 +1,4 @@
-#include "player/grow_array.h"
+#include "foundation/grow_array.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,15 +1,13 @@
-#include "player/player.h"
+#include "picture/imported_picture.h"
 
 #include <new>
-#include <string>
 
-#include "foundation/error_alert.h"
 #include "imaging/fit.h"
 #include "imaging/offscreen.h"
-#include "player/busy_cursor.h"
+#include "picture/slide_composer.h"
 #include "readers/importer.h"
 
-ResultCode CPlayer::ShowImported(CImage* target, const CFileSp& fileSp) {
+ResultCode ComposeImported(CImage& target, const CFileSp& fileSp, bool fit, plat::Window window) {
     COffscreen offscreen;
     plat::WinRect natural;
     if (!GetQuickTimeBounds(natural, fileSp.path)) {
@@ -25,25 +23,25 @@ ResultCode CPlayer::ShowImported(CImage* target, const CFileSp& fileSp) {
     if (result != resOK) {
         return result;
     }
-    plat::DrawContext context = imageWindow != nullptr ? plat::GetDrawContext(imageWindow) : nullptr;
+    plat::DrawContext context = window != nullptr ? plat::GetDrawContext(window) : nullptr;
     const bool drawn = DrawWithQuickTime(offscreen.bits, offscreen.Width(), offscreen.Height(),
                                          offscreen.RowBytes(), context, fileSp.path);
     if (context != nullptr) {
-        plat::ReleaseDrawContext(imageWindow, context);
+        plat::ReleaseDrawContext(window, context);
     }
     if (!drawn) {
         ReleaseQuickTimeDrawing();
         return resFailed;  // the buffer's destructor frees the bitmap
     }
 
-    if (prefs.upScaleSmall != 0) {
-        result = offscreen.FitInto(*target, true, kImBlack);
+    if (fit) {
+        result = offscreen.FitInto(target, true, kImBlack);
     } else {
-        target->Fill(kImBlack);
+        target.Fill(kImBlack);
         result = offscreen.CopyInto(
-            *target, CentredPosition(target->Extent(), offscreen.Width(), offscreen.Height()));
+            target, CentredPosition(target.Extent(), offscreen.Width(), offscreen.Height()));
     }
-    target->SetBounds(target->Extent());
+    target.SetBounds(target.Extent());
 
     // The importer does not take the bitmap over: detach it from the buffer
     // and free it once the drawing has ended.
@@ -54,23 +52,4 @@ ResultCode CPlayer::ShowImported(CImage* target, const CFileSp& fileSp) {
         plat::DeleteBitmap(bitmap);
     }
     return result;
-}
-
-ResultCode CPlayer::ShowImage(CImage* target, const CFileSp& fileSp) {
-    CBusyCursor busy;
-    if (target == nullptr || !target->valid) {
-        return resBadState;
-    }
-    // Composing always starts from the whole screen image.
-    target->SetBounds(target->Extent());
-
-    if (CSlideComposer::Handles(fileSp)) {
-        return composer.Compose(*target, fileSp, prefs.upScaleSmall != 0);
-    }
-    if (IsQuickTimeAvailable()) {
-        return ShowImported(target, fileSp);
-    }
-    const std::string text = "Unable to load the image: " + fileSp.GetBaseName();
-    ShowErrorAlert(text.c_str());
-    return resOK;
 }

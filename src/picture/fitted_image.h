@@ -4,11 +4,12 @@
 
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
+#include "imaging/fit.h"
 
 class CImage;
 
-// Quality of the pictures written for the presentation.
-constexpr float kFittedJpegQuality = 0.75f;
+// The largest size of a width x height picture's shape inside the box.
+ImSize FittedSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height);
 
 // Decodes a JPEG file, whatever its name, into a new image of its size
 // handed out through `decoded` (the caller deletes it, also on failure).
@@ -18,17 +19,9 @@ constexpr float kFittedJpegQuality = 0.75f;
 ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec);
 
 // Reads a JPEG file, whatever its name, straight into a new image of the
-// size WriteFittedJpeg scales it to inside the box, handed out through
+// size FittedSize gives it inside the box, handed out through
 // `fitted` (the caller deletes it, also on failure): band by band through
 // the box average where that applies, so that a large picture is never held
 // whole. The same pixels as ReadSourceImage followed by that scaling.
 // Codes as ReadSourceImage; 2 also when the data stops part-way.
 ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidth, int32_t boxHeight);
-
-// Writes `source` as a new JPEG file at quality 0.75 and 72 dots per inch:
-// at its own size with `keepSize`, otherwise scaled (box average reducing,
-// bilinear enlarging) to the largest size of its shape inside the box, at
-// least 2 pixels each way. 0, or 9 for any failure (the file keeps whatever
-// was written).
-ResultCode WriteFittedJpeg(const CFileSp& spec, int32_t boxWidth, int32_t boxHeight,
-                           const CImage& source, bool keepSize);

@@ -1,4 +1,4 @@
-#include "player/row_source.h"
+#include "picture/row_source.h"
 
 void CRowSource::LimitColumns(int32_t& left, int32_t& count) {
     left = 0;

@@ -1,4 +1,4 @@
-#include "player/slide_composer.h"
+#include "picture/slide_composer.h"
 
 #include <algorithm>
 #include <cstring>

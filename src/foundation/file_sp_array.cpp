@@ -1,4 +1,4 @@
-#include "player/file_sp_array.h"
+#include "foundation/file_sp_array.h"
 
 #include <cstring>
 #include <new>

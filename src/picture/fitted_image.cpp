@@ -1,15 +1,13 @@
-#include "export/fitted_jpeg.h"
+#include "picture/fitted_image.h"
 
 #include <new>
 
-#include "export/jpeg_writer.h"
-#include "foundation/deleter.h"
 #include "imaging/creation.h"
 #include "imaging/fit.h"
 #include "imaging/image.h"
 #include "imaging/navigator.h"
-#include "player/row_source.h"
-#include "player/slide_composer.h"
+#include "picture/row_source.h"
+#include "picture/slide_composer.h"
 #include "readers/jpeg_reader.h"
 
 namespace {
@@ -24,14 +22,13 @@ bool SourceSizeAcceptable(int32_t width, int32_t height) {
            static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u <= kMaxSourceBytes;
 }
 
-// The largest size of the picture's shape inside the box.
+}  // namespace
+
 ImSize FittedSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height) {
     ImSize size{boxWidth, boxHeight};
     FitSize(size, static_cast<uint32_t>(width > 0 ? width : 0), static_cast<uint32_t>(height > 0 ? height : 0));
     return size;
 }
-
-}  // namespace
 
 ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec) {
     if (decoded == nullptr) {
@@ -81,21 +78,4 @@ ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidt
     }
     CSlideComposer composer;
     return composer.Scale(**fitted, rows);
-}
-
-ResultCode WriteFittedJpeg(const CFileSp& spec, int32_t boxWidth, int32_t boxHeight,
-                           const CImage& source, bool keepSize) {
-    ImSize size{source.width, source.height};
-    if (!keepSize) {
-        size = FittedSize(boxWidth, boxHeight, source.width, source.height);
-    }
-    CImage* fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
-    CDeleter<CImage*> release(&fitted);
-    if (fitted == nullptr || !fitted->valid) {
-        return resNoMemory;
-    }
-    if (!fitted->Resample(source, 1)) {
-        return resNoMemory;
-    }
-    return WriteJpegImage(spec, *fitted, kFittedJpegQuality) == resOK ? resOK : resNoMemory;
 }

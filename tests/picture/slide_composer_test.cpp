@@ -8,7 +8,7 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/slide_composer.h"
+#include "picture/slide_composer.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/program_folder.h"

@@ -1,4 +1,4 @@
-#include "player/busy_cursor.h"
+#include "foundation/busy_cursor.h"
 
 #include "foundation/app_utils.h"
 
