@@ -27,7 +27,7 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/slide_composer.h"
+#include "picture/slide_composer.h"
 #include "player/slide_prefetcher.h"
 #include "support/jpeg_fixture.h"
 
