@@ -1,5 +1,6 @@
 #include "readers/jpeg_scan_script.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

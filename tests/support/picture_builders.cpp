@@ -69,41 +69,9 @@ std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_
 }
 
 std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels) {
-    const uint32_t stripBytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3;
-    const uint16_t entries = 10;
-    const uint32_t ifdAt = 8;
-    const uint32_t bitsAt = ifdAt + 2 + entries * 12u + 4;
-    const uint32_t stripAt = bitsAt + 6;
-    std::vector<uint8_t> out = {'I', 'I', 42, 0};
-    Le32(out, ifdAt);
-    Le16(out, entries);
-    auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
-        Le16(out, tag);
-        Le16(out, type);
-        Le32(out, count);
-        if (type == 3 && count == 1) {
-            Le16(out, value);
-            Le16(out, 0);
-        } else {
-            Le32(out, value);
-        }
-    };
-    entry(256, 4, 1, static_cast<uint32_t>(width));    // ImageWidth
-    entry(257, 4, 1, static_cast<uint32_t>(height));   // ImageLength
-    entry(258, 3, 3, bitsAt);                          // BitsPerSample 8, 8, 8
-    entry(259, 3, 1, 1);                               // no compression
-    entry(262, 3, 1, 2);                               // RGB
-    entry(273, 4, 1, stripAt);                         // StripOffsets
-    entry(277, 3, 1, 3);                               // SamplesPerPixel
-    entry(278, 4, 1, static_cast<uint32_t>(height));   // RowsPerStrip
-    entry(279, 4, 1, stripBytes);                      // StripByteCounts
-    entry(284, 3, 1, 1);                               // chunky
-    Le32(out, 0);
-    Le16(out, 8);
-    Le16(out, 8);
-    Le16(out, 8);
-    for (uint32_t colour : pixels) Rgb(out, colour);
-    return out;
+    std::vector<uint8_t> strip;
+    for (uint32_t colour : pixels) Rgb(strip, colour);
+    return SampleTiff(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 3, 8, false, strip);
 }
 
 std::vector<uint8_t> SampleTiff(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits, bool floats,
