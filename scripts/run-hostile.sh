@@ -94,4 +94,7 @@ if [ "$peak_mb" -gt 0 ]; then
     exit 1
   fi
 fi
-echo "run-hostile: every run finished within ${limit}s${peak_mb:+ and ${peak_mb} MB}$( [ "$as_mb" -gt 0 ] && echo ", also under a ${as_mb} MB address-space limit")"
+summary="every run finished within ${limit}s"
+[ "$peak_mb" -gt 0 ] && summary+=" and ${peak_mb} MB"
+[ "$as_mb" -gt 0 ] && summary+=", also under a ${as_mb} MB address-space limit"
+echo "run-hostile: $summary"
