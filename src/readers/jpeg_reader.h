@@ -87,9 +87,11 @@ public:
 
     // 15 when the file is not open (or on a second call), 2 when the data is
     // no JPEG this reader decodes (anything but 1 or 3 components included)
-    // or its scans ask for more work than allowed, 9 when memory runs out or
-    // the frame claims more than the file could fill. headerOnly: ReadRows
-    // then delivers nothing.
+    // or its scans ask for more work than allowed (counted from the scan
+    // headers before the coefficient buffer is allocated, and again as the
+    // scans are read), 9 when memory runs out or the frame claims more than
+    // the file could fill, 24 when cancelled. headerOnly: ReadRows then
+    // delivers nothing.
     virtual ResultCode ReadHeader(bool headerOnly);                   // slot 12
     // Converts the next rowsPerBand rows (fewer at the end); `destination`
     // is the band's top row, `stride` the bytes between rows, at least
