@@ -75,7 +75,8 @@ head -n 10 "$work/costs.tsv" | while IFS=$'\t' read -r name status seconds peak;
   printf '  %-70s %6s %8s %10s\n' "$name" "$status" "$seconds" "$peak"
 done
 echo "largest (unlimited runs):"
-grep -v '(limited)' "$work/costs.tsv" | sort -t $'\t' -k4,4nr | head -n 10 |
+# (awk takes the first ten after reading all: an early close would fail sort)
+grep -v '(limited)' "$work/costs.tsv" | sort -t $'\t' -k4,4nr | awk 'NR <= 10' |
   while IFS=$'\t' read -r name status seconds peak; do
     printf '  %-70s %6s %8s %10s\n' "$name" "$status" "$seconds" "$peak"
   done
