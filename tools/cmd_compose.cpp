@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,30 +17,12 @@
 #include "picture/imported_picture.h"
 #include "picture/slide_composer.h"
 #include "readers/importer.h"
+#include "size_option.h"
 #include "tool_command.h"
 
 namespace {
 
 constexpr int32_t kMaxScreenSide = 16384;
-
-bool ParseScreen(const std::string& text, int32_t* width, int32_t* height) {
-    char* end = nullptr;
-    long w = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || (*end != 'x' && *end != 'X')) {
-        return false;
-    }
-    const char* rest = end + 1;
-    long h = std::strtol(rest, &end, 10);
-    if (end == rest || *end != '\0') {
-        return false;
-    }
-    if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) {
-        return false;
-    }
-    *width = static_cast<int32_t>(w);
-    *height = static_cast<int32_t>(h);
-    return true;
-}
 
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -151,7 +132,7 @@ int RunCompose(const std::vector<std::string>& args) {
         if (args[i] == "--fit") {
             fit = true;
         } else if (args[i] == "--screen" && i + 1 < args.size()) {
-            if (!ParseScreen(args[++i], &width, &height)) {
+            if (!ParseSizeOption(args[++i], 1, kMaxScreenSide, &width, &height)) {
                 std::fprintf(stderr, "glimmerly-tool compose: bad screen size '%s'\n", args[i].c_str());
                 return 2;
             }

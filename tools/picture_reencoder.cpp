@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "export/jpeg_writer.h"
 #include "file_bytes.h"
@@ -84,8 +85,8 @@ bool CPictureReencoder::Ready(std::string& problem) {
     return true;
 }
 
-bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
-                                 std::string& problem) {
+bool CPictureReencoder::Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture,
+                               std::string& problem) {
     if (!Ready(problem)) {
         return false;
     }
@@ -110,24 +111,34 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     }
     // Composed at its own size, centred on nothing: the decoded picture
     // exactly as the player would show it.
-    CImage picture{CImCreation(width, height)};
-    if (!picture.valid) {
+    picture.reset(new (std::nothrow) CImage(CImCreation(width, height)));
+    if (picture == nullptr || !picture->valid) {
+        picture.reset();
         problem = "no memory for " + path;
         return false;
     }
     CSlideComposer composer;
-    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(picture, spec, false)
-                                                           : ComposeImported(picture, spec, false, nullptr);
+    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(*picture, spec, false)
+                                                           : ComposeImported(*picture, spec, false, nullptr);
     if (shown != resOK) {
+        picture.reset();
         problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
         return false;
     }
+    return true;
+}
 
+bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
+                                 std::string& problem) {
+    std::unique_ptr<CImage> picture;
+    if (!Decode(path, kind, picture, problem)) {
+        return false;
+    }
     const std::string temp = scratch_.Path() + "/picture.jpg";
     CFileSp output;
     ResultCode written = output.Set(temp.c_str());
     if (written == resOK) {
-        written = WriteJpegImage(output, picture, kReencodeQuality);
+        written = WriteJpegImage(output, *picture, kReencodeQuality);
     }
     const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
     ::unlink(temp.c_str());

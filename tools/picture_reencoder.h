@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/image.h"
 #include "picture_kind.h"
 #include "platform/backend.h"
 #include "private_folder.h"
@@ -29,6 +30,10 @@ public:
     // The JPEG file's bytes for the picture at `path`; false with `problem`
     // naming the file and saying why.
     bool Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg, std::string& problem);
+
+    // The picture at `path` decoded whole at its own size as the player
+    // decodes it; false with `problem` naming the file and saying why.
+    bool Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture, std::string& problem);
 
 private:
     // The backend, the importer and the scratch folder, made on first use.

@@ -64,6 +64,14 @@ ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidt
     if (!rows.reader.isReady) {
         return resNoMemory;
     }
+    return ReadFittedImage(fitted, rows, boxWidth, boxHeight, FitGrowth::kEnlarge);
+}
+
+ResultCode ReadFittedImage(CImage** fitted, CRowSource& rows, int32_t boxWidth, int32_t boxHeight,
+                           FitGrowth growth) {
+    if (fitted == nullptr) {
+        return resBadParameter;
+    }
     ResultCode result = rows.ReadHeader();
     if (result != resOK) {
         return result;
@@ -71,11 +79,22 @@ ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidt
     if (!SourceSizeAcceptable(rows.Width(), rows.Height())) {
         return resNoMemory;
     }
-    const ImSize size = FittedSize(boxWidth, boxHeight, rows.Width(), rows.Height());
+    ImSize size;
+    FittedPictureSize(boxWidth, boxHeight, rows.Width(), rows.Height(), growth, &size.width, &size.height);
     *fitted = new (std::nothrow) CImage(CImCreation(size.width, size.height));
     if (*fitted == nullptr || !(*fitted)->valid) {
         return resNoMemory;
     }
     CSlideComposer composer;
     return composer.Scale(**fitted, rows);
+}
+
+void FittedPictureSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height, FitGrowth growth,
+                       int32_t* fittedWidth, int32_t* fittedHeight) {
+    ImSize size{width, height};
+    if (growth == FitGrowth::kEnlarge || width > boxWidth || height > boxHeight) {
+        size = FittedSize(boxWidth, boxHeight, width, height);
+    }
+    *fittedWidth = size.width;
+    *fittedHeight = size.height;
 }

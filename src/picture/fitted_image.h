@@ -7,6 +7,7 @@
 #include "imaging/fit.h"
 
 class CImage;
+class CRowSource;
 
 // The largest size of a width x height picture's shape inside the box.
 ImSize FittedSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height);
@@ -25,3 +26,17 @@ ResultCode ReadSourceImage(CImage** decoded, const CFileSp& spec);
 // whole. The same pixels as ReadSourceImage followed by that scaling.
 // Codes as ReadSourceImage; 2 also when the data stops part-way.
 ResultCode ReadFittedImage(CImage** fitted, const CFileSp& spec, int32_t boxWidth, int32_t boxHeight);
+
+// Whether a picture smaller than the box is scaled up to it.
+enum class FitGrowth { kEnlarge, kNeverEnlarge };
+
+// The same from any row source whose header is not read yet (JPEG or BMP).
+// With kNeverEnlarge a picture that fits the box keeps its own size, and
+// only larger ones are scaled down into it.
+ResultCode ReadFittedImage(CImage** fitted, CRowSource& rows, int32_t boxWidth, int32_t boxHeight,
+                           FitGrowth growth);
+
+// The size ReadFittedImage gives a width x height picture in the box.
+void FittedPictureSize(int32_t boxWidth, int32_t boxHeight, int32_t width, int32_t height, FitGrowth growth,
+                       int32_t* fittedWidth, int32_t* fittedHeight);
+
