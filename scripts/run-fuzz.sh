@@ -71,17 +71,23 @@ run_target() {
   seeds=$(make_corpora "$short" "$corpus" "$second")
   log="$findings/log.txt"
   local parallel=()
-  [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
-  if (cd "$findings" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "${parallel[@]}" "$corpus" "$second" >"$log" 2>&1) &&
-     ! grep -qsE '^==[0-9]+==ERROR|^SUMMARY|Test unit written' "$findings"/fuzz-*.log; then
+  if [ "$workers" -gt 1 ]; then parallel=(-jobs="$workers" -workers="$workers"); fi
+  local status=0
+  (cd "$findings" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+     -print_final_stats=1 -artifact_prefix="$findings/" "${parallel[@]}" "$corpus" "$second" >"$log" 2>&1) ||
+    status=$?
+  # With several workers each writes its own log (fuzz-N.log) beside it.
+  local logs=("$log") worker_log
+  for worker_log in "$findings"/fuzz-*.log; do
+    if [ -e "$worker_log" ]; then logs+=("$worker_log"); fi
+  done
+  if [ "$status" -eq 0 ] && ! grep -qE '^==[0-9]+==ERROR|^SUMMARY|Test unit written' "${logs[@]}"; then
     local executed
-    executed=$(cat "$log" "$findings"/fuzz-*.log 2>/dev/null |
-      awk '/^stat::number_of_executed_units/ { total += $2 } END { print total + 0 }')
+    executed=$(awk '/^stat::number_of_executed_units/ { total += $2 } END { print total + 0 }' "${logs[@]}")
     echo "== $name: $seeds seeds, ${seconds}s, $workers worker(s): $executed executions"
   else
     echo "run-fuzz: $name FAILED; see $log" >&2
-    grep -hE 'ERROR|SUMMARY|Test unit written' "$log" "$findings"/fuzz-*.log >&2 2>/dev/null || tail -n 20 "$log" >&2
+    grep -hE 'ERROR|SUMMARY|Test unit written' "${logs[@]}" >&2 || tail -n 20 "$log" >&2
     return 1
   fi
 }
