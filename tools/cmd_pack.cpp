@@ -5,14 +5,14 @@
 // plays them in the order given. BMP, PNG, GIF and TIFF pictures are
 // re-encoded as JPEG on the way in.
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
 #include "picture_kind.h"
 #include "picture_reencoder.h"
 #include "player_location.h"
@@ -21,6 +21,7 @@
 #include "export/jpeg_writer.h"
 #include "readers/jpeg_reader.h"
 #include "tool_command.h"
+#include "tool_desktop.h"
 
 namespace {
 
@@ -49,14 +50,16 @@ bool IsReadableJpeg(const std::string& path) {
 // The bytes of one picture as the show will carry them; false after saying
 // why on stderr.
 bool PreparePicture(const std::string& path, CPictureReencoder& reencoder, std::vector<uint8_t>& bytes) {
-    if (!ReadFile(path, kMaxPictureBytes, bytes)) {
-        const int problem = errno;
-        if (problem == EFBIG) {
+    const ResultCode read = ReadFileBytes(path.c_str(), kMaxPictureBytes, bytes);
+    if (read != resOK) {
+        if (read == resNoMemory) {
             std::fprintf(stderr, "%s: %s is over 512 MB\n", kTool, path.c_str());
-        } else if (problem == EINVAL) {
+        } else if (read == resInvalid && IsFolder(path)) {
+            std::fprintf(stderr, "%s: cannot read %s: Is a directory\n", kTool, path.c_str());
+        } else if (read == resInvalid) {
             std::fprintf(stderr, "%s: %s is not a picture (not a regular file)\n", kTool, path.c_str());
         } else {
-            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), std::strerror(problem));
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), ResultText(read).c_str());
         }
         return false;
     }

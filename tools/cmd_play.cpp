@@ -1,10 +1,13 @@
 // glimmerly-tool play: shows a folder, or some pictures, with the real
 // player. The player plays the pictures of the folder it sits in, so it is
-// copied into a private temporary folder together with links to the
-// pictures, run there, and the folder is removed afterwards.
+// copied into this run's temporary folder (inside the private one, as the
+// player's own) together with links to the pictures, run there, and the
+// folder is removed afterwards.
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_sp.h"
+#include "foundation/result_text.h"
+#include "foundation/run_temp_folder.h"
 #include "play_settings.h"
 #include "pictures_folder.h"
 #include "play_shelf.h"
 #include "player_location.h"
-#include "private_folder.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
 
@@ -41,8 +46,8 @@ constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Runs the program with no arguments and waits for it; the exit status to
 // pass on (128 + the signal when it was killed), or -1 with errno set when
-// it could not be started.
-int RunAndWait(const std::string& program) {
+// it could not be started. The program inherits `held` (-1: nothing).
+int RunAndWait(const std::string& program, int held) {
     // The child reports a failed exec through this pipe; a successful one
     // closes it.
     int report[2];
@@ -64,6 +69,9 @@ int RunAndWait(const std::string& program) {
     if (child == 0) {
         for (size_t i = 0; i < 4; ++i) sigaction(kForwardedSignals[i], &saved[i], nullptr);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (held >= 0) {
+            fcntl(held, F_SETFD, 0);
+        }
         char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
         execv(program.c_str(), argv);
         const int problem = errno;
@@ -102,6 +110,14 @@ int RunAndWait(const std::string& program) {
         return -1;
     }
     return status;
+}
+
+// The name another process knows the run folder's copy of the player by:
+// the folder's own descriptor name means nothing to it (a script player
+// opens itself again after the exec).
+std::string ProgramName(const std::string& path) {
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
 }
 
 // Nothing given: the current folder, or when it holds no pictures (the
@@ -164,9 +180,13 @@ int RunPlay(const std::vector<std::string>& args) {
         return 1;
     }
 
-    CPrivateFolder folder;
-    if (!folder.Make("glimmerly-play")) {
-        std::fprintf(stderr, "%s: cannot make a temporary folder: %s\n", kTool, std::strerror(errno));
+    // This run's temporary folder, as the player's own: what runs killed
+    // before they could tidy up left (a copy of the player, links) goes first.
+    ClearStaleTempFolders();
+    char folder[kFileSpPathCapacity];
+    const ResultCode made = RunTempFolder(folder, sizeof(folder));
+    if (made != resOK) {
+        std::fprintf(stderr, "%s: cannot make a temporary folder: %s\n", kTool, ResultText(made).c_str());
         return 1;
     }
     std::string program;
@@ -177,16 +197,18 @@ int RunPlay(const std::vector<std::string>& args) {
     CPlaySettings settings(shelf.SettingsFolder());
     settings.CopyIn(folder);
 
-    const int status = RunAndWait(program);
+    // The player holds the folder too: should this tool be killed, the
+    // folder stays while the player still runs from it.
+    const int status = RunAndWait(ProgramName(program), RunTempFolderDescriptor());
     if (status < 0) {
         std::fprintf(stderr, "%s: cannot run the player %s: %s\n", kTool, player.c_str(), std::strerror(errno));
     }
     if (!settings.CopyOut(folder, problem)) {
         std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
     }
-    const std::string folderPath = folder.Path();
-    if (!folder.Remove()) {
-        std::fprintf(stderr, "%s: could not remove all of the temporary folder %s\n", kTool, folderPath.c_str());
+    const std::string folderName = ProgramName(folder);
+    if (!ReleaseRunTempFolder()) {
+        std::fprintf(stderr, "%s: could not remove all of the temporary folder %s\n", kTool, folderName.c_str());
     }
     return status < 0 ? 1 : status;
 }

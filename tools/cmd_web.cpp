@@ -13,6 +13,7 @@
 
 #include "export/web_show_page.h"
 #include "foundation/file.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
 #include "foundation/path_parts.h"
 #include "picture_reencoder.h"
@@ -144,30 +145,8 @@ void Undo(const std::vector<CFileSp>& made, const CFileSp& folder) {
 // Writes the page beside its final name and moves it over that name, so
 // that a page already there is replaced whole or not at all.
 bool WritePage(const CFileSp& pageSpec, const std::string& text, std::string& problem) {
-    CFileSp scratch;
-    ResultCode result = resFileExists;
-    for (int n = 0; n < 100 && result == resFileExists; ++n) {
-        const std::string name = std::string(pageSpec.path) + ".part" + (n == 0 ? "" : std::to_string(n));
-        result = scratch.Set(name.c_str());
-        if (result == resOK) {
-            CFile file(scratch);
-            result = file.Create("ostv", "TEXT");
-        }
-    }
+    const ResultCode result = ReplaceFileBytes(pageSpec.path, text.data(), text.size());
     if (result != resOK) {
-        problem = std::string("cannot write the page ") + pageSpec.path + " (" + WhyNotWritten(result) + ")";
-        return false;
-    }
-    CFile file(scratch);
-    result = file.Open(kOpenWrite);
-    uint32_t count = static_cast<uint32_t>(text.size());
-    if (result == resOK) result = file.Write(count, text.data());
-    if (result == resOK && count != text.size()) result = resDiskFull;
-    const ResultCode closed = file.Close();
-    if (result == resOK) result = closed;
-    if (result == resOK) result = file.MoveOver(pageSpec);
-    if (result != resOK) {
-        (void)file.Delete();
         problem = std::string("cannot write the page ") + pageSpec.path + " (" + WhyNotWritten(result) + ")";
         return false;
     }

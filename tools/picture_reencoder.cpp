@@ -1,15 +1,16 @@
 #include "picture_reencoder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "export/jpeg_writer.h"
-#include "file_bytes.h"
+#include "foundation/file.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
+#include "foundation/temp_spec.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
 #include "picture/imported_picture.h"
@@ -63,7 +64,6 @@ CPictureReencoder::~CPictureReencoder() {
         StopQuickTime();
     }
     backend_.reset();
-    scratch_.Remove();
 }
 
 bool CPictureReencoder::Ready(std::string& problem) {
@@ -78,10 +78,6 @@ bool CPictureReencoder::Ready(std::string& problem) {
         return false;
     }
     started_ = StartQuickTime();
-    if (!scratch_.Make("glimmerly-pack")) {
-        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-        return false;
-    }
     return true;
 }
 
@@ -134,16 +130,16 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     if (!Decode(path, kind, picture, problem)) {
         return false;
     }
-    const std::string temp = scratch_.Path() + "/picture.jpg";
+    // Written to a temporary file of this run and read back.
     CFileSp output;
-    ResultCode written = output.Set(temp.c_str());
+    ResultCode written = MakeTempSpec(output);
     if (written == resOK) {
         written = WriteJpegImage(output, *picture, kReencodeQuality);
     }
-    const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
-    ::unlink(temp.c_str());
-    if (!read) {
-        problem = "cannot re-encode " + path + " as JPEG (result " + std::to_string(written) + ")";
+    const ResultCode read = written == resOK ? ReadFileBytes(output.path, SIZE_MAX, jpeg) : written;
+    CFile(output).Delete();
+    if (read != resOK) {
+        problem = "cannot re-encode " + path + " as JPEG (" + ResultText(read) + ")";
         return false;
     }
     return true;

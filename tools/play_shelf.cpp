@@ -1,7 +1,6 @@
 #include "play_shelf.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,8 +10,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
 #include "picture_kind.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
@@ -58,31 +58,19 @@ private:
     CFolderScanner scanner_;
 };
 
-bool CopyProgram(const std::string& from, int folderFd, std::string& problem) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        problem = "cannot read the player " + from + ": " + std::strerror(errno);
+bool CopyProgram(const std::string& from, const std::string& to, std::string& problem) {
+    std::vector<uint8_t> program;
+    const ResultCode read = ReadFileBytes(from.c_str(), SIZE_MAX, program);
+    if (read != resOK) {
+        problem = "cannot read the player " + from + ": " + ResultText(read);
         return false;
     }
-    const int out = openat(folderFd, kPlayerCopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    bool ok = out >= 0;
-    std::vector<uint8_t> buffer(1 << 20);
-    while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = WriteAll(out, buffer.data(), static_cast<size_t>(n));
+    const ResultCode written = WriteNewFileBytes(to.c_str(), program.data(), program.size(), true);
+    if (written != resOK) {
+        problem = "cannot copy the player into the temporary folder: " + ResultText(written);
+        return false;
     }
-    const int problemCode = errno;
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    ::close(in);
-    if (!ok) {
-        problem = std::string("cannot copy the player into the temporary folder: ") + std::strerror(problemCode);
-    }
-    return ok;
+    return true;
 }
 
 }  // namespace
@@ -195,17 +183,18 @@ int CPlayShelf::Collect(const std::vector<std::string>& inputs, std::string& pro
     return 0;
 }
 
-bool CPlayShelf::Stock(const CPrivateFolder& folder, const std::string& player, std::string& program,
+bool CPlayShelf::Stock(const std::string& folder, const std::string& player, std::string& program,
                        std::string& problem) const {
-    if (!CopyProgram(player, folder.Fd(), problem)) {
+    const std::string copy = folder + "/" + kPlayerCopyName;
+    if (!CopyProgram(player, copy, problem)) {
         return false;
     }
     for (const Item& item : items_) {
-        if (symlinkat(item.source.c_str(), folder.Fd(), item.name.c_str()) != 0) {
+        if (symlink(item.source.c_str(), (folder + "/" + item.name).c_str()) != 0) {
             problem = "cannot link " + item.source + " into the temporary folder: " + std::strerror(errno);
             return false;
         }
     }
-    program = folder.Path() + "/" + kPlayerCopyName;
+    program = copy;
     return true;
 }

@@ -10,6 +10,9 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "foundation/crt_error.h"
 #include "foundation/system_error.h"
 #include "platform/system_paths.h"
@@ -39,7 +42,7 @@ bool IsLink(const char* path) {
 
 }  // namespace
 
-ResultCode CreateNew(const char* path) {
+ResultCode CreateExclusive(const char* path, int& fd, bool) {
     // Exclusive: an existing name, a link included, gives "exists".
     ClearCrtError();
     int created = -1;
@@ -47,10 +50,14 @@ ResultCode CreateNew(const char* path) {
                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
         return LastCrtResult();
     }
-    if (_close(created) != 0) {
-        return LastCrtResult();
-    }
+    fd = created;
     return resOK;
+}
+
+ResultCode CreateNew(const char* path) {
+    int created = -1;
+    const ResultCode result = CreateExclusive(path, created);
+    return result != resOK ? result : CloseFile(created);
 }
 
 ResultCode Remove(const char* path) {
@@ -58,7 +65,7 @@ ResultCode Remove(const char* path) {
     return _unlink(path) == 0 ? resOK : LastCrtResult();
 }
 
-ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
+ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegular) {
     if (ModeCanWrite(mode) && IsLink(path)) {
         return resBadPath;
     }
@@ -67,7 +74,11 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
     if (_sopen_s(&opened, path, OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                  _S_IREAD | _S_IWRITE) != 0) {
         // A folder opened as a file is refused as the system refuses it.
-        return LastCrtResult();
+        const ResultCode result = LastCrtResult();
+        if (notRegular != nullptr && plat::QueryPathKind(path, nullptr) == plat::PathKind::Folder) {
+            *notRegular = true;
+        }
+        return result;
     }
     struct _stat64 info;
     if (_fstat64(opened, &info) != 0) {
@@ -78,6 +89,9 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
     if ((info.st_mode & _S_IFMT) != _S_IFREG) {
         // Folders, devices and pipes are not files to this library.
         _close(opened);
+        if (notRegular != nullptr) {
+            *notRegular = true;
+        }
         return resNoPermission;
     }
     fd = opened;
@@ -162,6 +176,33 @@ ResultCode Rename(const char* from, const char* to) {
     if (!plat::ReplaceFileByRename(from, to, &error)) {
         return NonZeroResult(MapSystemError(error));
     }
+    return resOK;
+}
+
+ResultCode FolderNames(const char* folder, std::vector<std::string>& names) {
+    names.clear();
+    struct _finddata64i32_t entry;
+    ClearCrtError();
+    const intptr_t entries = _findfirst64i32((std::string(folder) + "/*").c_str(), &entry);
+    if (entries == -1) {
+        return errno == ENOENT ? resOK : LastCrtFolderResult();  // ENOENT: nothing matched
+    }
+    do {
+        if (std::strcmp(entry.name, ".") != 0 && std::strcmp(entry.name, "..") != 0) {
+            names.emplace_back(entry.name);
+        }
+    } while (_findnext64i32(entries, &entry) == 0);
+    _findclose(entries);
+    return resOK;
+}
+
+ResultCode ModifiedTime(const char* path, int64_t& seconds) {
+    struct _stat64 info;
+    ClearCrtError();
+    if (_stat64(path, &info) != 0) {
+        return LastCrtResult();
+    }
+    seconds = static_cast<int64_t>(info.st_mtime);
     return resOK;
 }
 

@@ -48,6 +48,21 @@ CGrowArray::CGrowArray(uint32_t size, uint32_t initialElements, uint32_t step, f
     }
 }
 
+bool CGrowArray::Reserve(uint32_t total) {
+    if (!valid || elementSize == 0) {
+        return false;
+    }
+    if (total <= capacity) {
+        return true;
+    }
+    uint32_t bytes = 0;
+    if (growStep == 0 || !ElementBytes(total, elementSize, &bytes) || !Resize(bytes)) {
+        return false;
+    }
+    capacity = total;
+    return true;
+}
+
 ResultCode CGrowArray::AppendSlot(uint8_t** slot) {
     *slot = nullptr;
     if (!valid || elementSize == 0) {

@@ -16,6 +16,12 @@ public:
     ~CGrowArray() override = default;
 
     uint32_t Count() const { return count; }
+    // Makes room for `total` elements in one growth, when the array may grow
+    // (growStep above 0) and would otherwise reach that size step by step:
+    // a list whose length is known up front costs one copy, not one per
+    // step. The step and factor are unchanged. False when it cannot grow
+    // (nothing changes); true when the room is there.
+    bool Reserve(uint32_t total);
 
     uint32_t growStep = 0;
     uint32_t initialStep = 0;

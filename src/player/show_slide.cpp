@@ -91,10 +91,11 @@ void CPlayer::RevealRows() {
             InvalidateArea(screenImage->Extent());
         } else {
             // Row i goes up i + 1 row delays after the start, however long
-            // the draws take, so the whole reveal lasts the fade.
+            // the draws take, so the whole reveal lasts the fade. A program
+            // told to end stops revealing: its loop ends next.
             CRevealPacer pacer;
             uint32_t due = 0;
-            for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t i = 0; i < rows && !plat::EndRequested(); ++i) {
                 due += delay;
                 pacer.WaitUntil(due);
                 screenImage->SetBounds(ImRect{i, 0, i + 1, screenImage->width});

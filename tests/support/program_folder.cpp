@@ -56,4 +56,19 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     return !failed;
 }
 
+std::string LocatedPath(const std::string& path) {
+#ifdef _WIN32
+    return path;  // the names handed out are the files' own
+#else
+    std::error_code error;
+    const std::filesystem::path whole(path);
+    const std::filesystem::path folder = std::filesystem::canonical(whole, error);
+    if (!error) {
+        return folder.string();
+    }
+    const std::filesystem::path parent = std::filesystem::canonical(whole.parent_path(), error);
+    return error ? path : (parent / whole.filename()).string();
+#endif
+}
+
 }  // namespace testing_support

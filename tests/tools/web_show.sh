@@ -63,7 +63,7 @@ run_tool web "$WORK/site/None.html" "$pics/broken.jpg" "$pics/notes.txt"
     fail "nothing readable: status $STATUS, $(ls "$WORK/site")"
 run_tool web "$WORK/site/Old.html" "$pics/a.jpg"
 [ "$STATUS" = 0 ] && grep -q 'Old%20files/a.jpg' "$WORK/site/Old.html" || fail "the old page was not replaced"
-[ -z "$(ls "$WORK/site" | grep '\.part')" ] || fail "a scratch file was left"
+[ -z "$(ls "$WORK/site" | grep -v -e '\.html$' -e '\.htm$' -e ' files$')" ] || fail "a scratch file was left: $(ls "$WORK/site")"
 
 # A full disk: what was written is taken away again, and no page is left.
 if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/full" &&
