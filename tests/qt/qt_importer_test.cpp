@@ -211,7 +211,6 @@ TEST_F(QtImporterTest, ClaimsPastTheFileOrTheLimitAreRefusedBeforeAnythingIsAllo
     const std::vector<std::pair<QString, std::vector<uint8_t>>> files = {
         {"text-2g.png", testing_support::TextChunkClaimingPng()},
         {"strip-4g.tif", testing_support::ClaimingTiff(16, 16, 0xFFFFFFF0u)},
-        {"rgba16-8192.png", ClaimingPng(8192, 8192, 6, 16)},
         {"rgba16-8192.tif", SampleTiff(8192, 8192, 4, 16, false, someBytes)},
         {"float-16384x8192.tif", SampleTiff(16384, 8192, 1, 32, true, someBytes)},
     };
@@ -228,9 +227,11 @@ TEST_F(QtImporterTest, ClaimsPastTheFileOrTheLimitAreRefusedBeforeAnythingIsAllo
     if (before > 0) {
         EXPECT_LT(PeakVirtualKb() - before, 128u * 1024u);
     }
-    // Half the 16-bit picture fits the limit: its size is read.
+    // A PNG is inflated a row at a time and scaled to 8 bits as it goes, so
+    // 16-bit samples up to the pixel limit are read; past it they are not.
     plat::WinRect bounds;
-    EXPECT_TRUE(GetQuickTimeBounds(bounds, Write("rgba16-8192x4096.png", Bytes(ClaimingPng(8192, 4096, 6, 16))).c_str()));
+    EXPECT_TRUE(GetQuickTimeBounds(bounds, Write("rgba16-8192.png", Bytes(ClaimingPng(8192, 8192, 6, 16))).c_str()));
+    EXPECT_FALSE(GetQuickTimeBounds(bounds, Write("rgba16-8192x8193.png", Bytes(ClaimingPng(8192, 8193, 6, 16))).c_str()));
 }
 
 // Writes `rgba` (8-bit R, G, B, A a pixel) as a PNG of the given colour

@@ -65,11 +65,9 @@ bool HeaderGuarded(PngFile* png, uint32_t* width, uint32_t* height) {
     png_read_info(png->png, png->info);
     *width = png_get_image_width(png->png, png->info);
     *height = png_get_image_height(png->png, png->info);
-    // Rows are inflated at the file's own depth, so a picture whose samples
-    // would take more than a picture may is refused: 16-bit colour of
-    // 8192 x 8192 inflates 512 MB.
-    const int64_t pixelBits = int64_t{png_get_channels(png->png, png->info)} * png_get_bit_depth(png->png, png->info);
-    return plat::ImporterDecodeAcceptable(*width, *height, pixelBits);
+    // Rows are inflated one at a time and scaled to 8 bits a sample before
+    // they reach the buffer, so deep samples cost one row, not a picture.
+    return plat::ImporterSizeAcceptable(*width, *height);
 }
 
 // Every row as 8-bit B, G, R and alpha (or 0xFF), passes combined in place.
