@@ -6,6 +6,7 @@
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
 #include "readers/bmp_reader.h"
+#include "readers/decode_control.h"
 #include "readers/jpeg_reader.h"
 
 // A picture's rows from the top as a reader delivers them, in 32-bit pixels
@@ -33,6 +34,10 @@ public:
     virtual bool Skip(int32_t count, uint8_t* scratch) = 0;
     // True when a call for one row costs no more a row than a call for many.
     virtual bool ReadsRowByRow() const { return false; }
+
+    // Set before ReadHeader: what a decoder that works in steps checks and
+    // tells at each of them.
+    CDecodeControl control;
 };
 
 // JPEG rows one call a row, so that a failure tells exactly which came in.

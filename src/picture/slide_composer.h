@@ -61,9 +61,13 @@ public:
     // resCancelled when cancelled.
     ResultCode Scale(CImage& target, CRowSource& rows);
 
-    // Set from another thread to stop a running Compose early (resCancelled).
+    // Set from another thread to stop a running Compose early
+    // (resCancelled): it reaches the decoder, which stops at its next step.
     // Cleared by the owner.
     std::atomic<bool> cancel{false};
+    // Told of each step of a decode (on the composing thread), when set.
+    void (*step)(void* context) = nullptr;
+    void* stepContext = nullptr;
     // When set, a fitted reduction publishes the target's rows as each
     // becomes final, so that another thread may write them out meanwhile;
     // the rest (every row of the other paths) is the caller's to publish
