@@ -36,7 +36,8 @@ std::unique_ptr<CImage> MakePicture(int32_t width, int32_t height) {
     auto image = std::make_unique<CImage>(CImCreation(width, height));
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            Row(*image, y)[x] = static_cast<CImVector>((x * 2654435761u) ^ (y * 40503u) ^ (x << 24));
+            const uint32_t u = static_cast<uint32_t>(x), v = static_cast<uint32_t>(y);
+            Row(*image, y)[x] = static_cast<CImVector>((u * 2654435761u) ^ (v * 40503u) ^ (u << 24));
         }
     }
     return image;

@@ -200,11 +200,11 @@ TEST_F(SlidePrefetchTest, APlayerEndsWhileItsWorkerIsComposing) {
     Start();
     WaitForTheWorker();
     HeldDecode held;
-    held.prefetcher = player().prefetcher;
-    player().prefetcher->WatchSteps(HeldDecode::Step, &held);
+    held.prefetcher = CPlayerTestAccess::Prefetcher(player());
+    CPlayerTestAccess::Prefetcher(player())->WatchSteps(HeldDecode::Step, &held);
     CFileSp file;
     ASSERT_EQ(file.Set(show_->folder().PathOf("1.jpg").c_str()), resOK);
-    player().prefetcher->Prepare(1, file, false);
+    CPlayerTestAccess::Prefetcher(player())->Prepare(1, file, false);
     {
         std::unique_lock<std::mutex> lock(held.mutex);
         ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::seconds(20), [&] { return held.running; }));
