@@ -19,6 +19,7 @@
 #include "player/slide_composer.h"
 #include "readers/importer.h"
 #include "tool_command.h"
+#include "tool_paths.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::vector<uint8_t> RgbRows(const CImage& image) {
 }
 
 bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
         return false;
     }
@@ -82,7 +83,7 @@ bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 // Binary PPM, a row at a time.
 bool WritePpm(const std::string& path, const CImage& image) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
         return false;
     }

@@ -2,8 +2,6 @@
 // ... in DIR. Each has its own colour, its own pattern and its number in
 // large figures, so screenshots of a show tell them apart at a glance.
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "imaging/image.h"
 #include "imaging/navigator.h"
 #include "tool_command.h"
+#include "tool_paths.h"
 
 namespace {
 
@@ -155,8 +154,7 @@ int RunTestcard(const std::vector<std::string>& args) {
         std::fprintf(stderr, "glimmerly-tool testcard: N must be 1 to %d\n", kMaxCards);
         return 2;
     }
-    struct stat info;
-    if (stat(args[0].c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolder(args[0])) {
         std::fprintf(stderr, "glimmerly-tool testcard: %s is not a folder\n", args[0].c_str());
         return 1;
     }

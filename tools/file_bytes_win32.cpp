@@ -1,5 +1,5 @@
 // Whole-file reads and complete writes on Windows: binary mode, so no byte
-// is translated on the way.
+// is translated on the way; names through the runtime's wide calls.
 
 #include "file_bytes.h"
 
@@ -9,8 +9,15 @@
 
 #include <cerrno>
 
+#include "platform/wide_text.h"
+
 bool ReadFile(const std::string& path, uint64_t limit, std::vector<uint8_t>& bytes) {
-    const int fd = ::_open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const std::wstring wide = plat::SystemPath(path);
+    if (wide.empty()) {
+        errno = ENOENT;   // no file has a name that is not UTF-8
+        return false;
+    }
+    const int fd = ::_wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0) return false;
     struct _stat64 st;
     int problem = 0;

@@ -91,7 +91,7 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     }
     CFileSp spec;
     if (spec.Set(path.c_str()) != resOK) {
-        problem = "cannot name " + path + " (a path of 259 characters or more)";
+        problem = "cannot name " + path + " (a path of " + std::to_string(kFileSpNameLimit) + " bytes or more)";
         return false;
     }
     if (kind == PictureKind::Imported && !IsQuickTimeAvailable()) {

@@ -12,9 +12,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
+#include <string>
 
 #include "foundation/file_sp.h"
 #include "foundation/temp_spec.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -40,7 +43,7 @@ bool CPrivateFolder::Make(const char* prefix) {
             return false;
         }
         // A new folder or nothing: a name already there is never taken over.
-        if (_mkdir(path) == 0) {
+        if (_wmkdir(plat::SystemPath(path).c_str()) == 0) {
             path_ = path;
             return true;
         }
@@ -56,17 +59,18 @@ bool CPrivateFolder::Remove() {
     if (path_.empty()) {
         return true;
     }
-    struct _finddata64i32_t entry;
-    const intptr_t entries = _findfirst64i32((path_ + "/*").c_str(), &entry);
+    struct _wfinddata64i32_t entry;
+    const intptr_t entries = _wfindfirst64i32(plat::SystemPath(path_ + "/*").c_str(), &entry);
     if (entries != -1) {
         do {
-            if ((entry.attrib & _A_SUBDIR) == 0) {
-                _unlink((path_ + "/" + entry.name).c_str());
+            std::string name;
+            if ((entry.attrib & _A_SUBDIR) == 0 && plat::WideToUtf8(entry.name, wcslen(entry.name), name)) {
+                _wunlink(plat::SystemPath(path_ + "/" + name).c_str());
             }
-        } while (_findnext64i32(entries, &entry) == 0);
+        } while (_wfindnext64i32(entries, &entry) == 0);
         _findclose(entries);
     }
-    const bool ok = _rmdir(path_.c_str()) == 0;
+    const bool ok = _wrmdir(plat::SystemPath(path_).c_str()) == 0;
     path_.clear();
     return ok;
 }

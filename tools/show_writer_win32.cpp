@@ -1,6 +1,6 @@
 // Shows on Windows: a copy of the player whose RT_RCDATA resources 0, 1, ...
-// hold the pictures, written with BeginUpdateResourceA/UpdateResourceA/
-// EndUpdateResourceA into a copy beside OUTPUT, which then takes OUTPUT's
+// hold the pictures, written with BeginUpdateResourceW/UpdateResourceW/
+// EndUpdateResourceW into a copy beside OUTPUT, which then takes OUTPUT's
 // name.
 
 #include "show_writer.h"
@@ -19,6 +19,7 @@
 #include "file_bytes.h"
 #include "platform/embedded_store.h"
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ namespace {
 // taken over.
 bool CopyTo(const std::vector<uint8_t>& bytes, const std::string& path, std::string& problem) {
     int fd = -1;
-    if (_sopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
-                 _S_IREAD | _S_IWRITE) != 0) {
+    const std::wstring wide = plat::SystemPath(path);
+    if (wide.empty() ||
+        _wsopen_s(&fd, wide.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                  _S_IREAD | _S_IWRITE) != 0) {
         problem = "cannot create " + path + ": " + std::strerror(errno);
         return false;
     }
@@ -35,7 +38,7 @@ bool CopyTo(const std::vector<uint8_t>& bytes, const std::string& path, std::str
     const bool closed = _close(fd) == 0;
     if (!wrote || !closed) {
         problem = "cannot write " + path;
-        _unlink(path.c_str());
+        _wunlink(wide.c_str());
         return false;
     }
     return true;
@@ -63,12 +66,12 @@ bool WriteShow(const std::string& output, const std::string& player,
     if (!plat::EmbeddedStore::WriteResources(temp, resources, &systemError)) {
         problem = "cannot write the pictures into " + output + " (system error " +
                   std::to_string(systemError) + ")";
-        _unlink(temp.c_str());
+        _wunlink(plat::SystemPath(temp).c_str());
         return false;
     }
     if (!plat::ReplaceFileByRename(temp, output, &systemError)) {
         problem = "cannot create " + output + " (system error " + std::to_string(systemError) + ")";
-        _unlink(temp.c_str());
+        _wunlink(plat::SystemPath(temp).c_str());
         return false;
     }
     return true;

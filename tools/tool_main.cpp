@@ -67,7 +67,7 @@ int ToolUsageError(const ToolCommand& command) {
     return 2;
 }
 
-int main(int argc, char** argv) {
+int RunTool(int argc, char** argv) {
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -1,6 +1,8 @@
 // CFile's system calls on Windows, through the C runtime's descriptors
-// (binary mode). The runtime reports the system's own error codes, which map
-// through MapSystemError; link and junction checks ask the platform layer.
+// (binary mode) and its wide-character calls: names are UTF-8 here and the
+// system's UTF-16 below, in the form that passes the classic length limit.
+// The runtime reports the system's own error codes, which map through
+// MapSystemError; link and junction checks ask the platform layer.
 
 #include "foundation/file_calls.h"
 
@@ -10,9 +12,12 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "foundation/crt_error.h"
 #include "foundation/system_error.h"
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 
 namespace file_calls {
 
@@ -37,14 +42,20 @@ bool IsLink(const char* path) {
     return plat::QueryPathKind(path, nullptr) == plat::PathKind::Link;
 }
 
+// The system's name for `path`; empty for a path that is not UTF-8, which
+// no file can have.
+std::wstring Wide(const char* path) { return plat::SystemPath(path != nullptr ? path : ""); }
+
 }  // namespace
 
 ResultCode CreateNew(const char* path) {
     // Exclusive: an existing name, a link included, gives "exists".
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
     int created = -1;
-    if (_sopen_s(&created, path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
-                 _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+    if (_wsopen_s(&created, wide.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
         return LastCrtResult();
     }
     if (_close(created) != 0) {
@@ -54,18 +65,21 @@ ResultCode CreateNew(const char* path) {
 }
 
 ResultCode Remove(const char* path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
-    return _unlink(path) == 0 ? resOK : LastCrtResult();
+    return _wunlink(wide.c_str()) == 0 ? resOK : LastCrtResult();
 }
 
 ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
-    if (ModeCanWrite(mode) && IsLink(path)) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty() || (ModeCanWrite(mode) && IsLink(path))) {
         return resBadPath;
     }
     ClearCrtError();
     int opened = -1;
-    if (_sopen_s(&opened, path, OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-                 _S_IREAD | _S_IWRITE) != 0) {
+    if (_wsopen_s(&opened, wide.c_str(), OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0) {
         // A folder opened as a file is refused as the system refuses it.
         return LastCrtResult();
     }
@@ -147,13 +161,17 @@ ResultCode WriteSome(int fd, const void* buffer, uint32_t count, uint32_t& done)
 }
 
 ResultCode MakeFolder(const char* path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
-    return _mkdir(path) == 0 ? resOK : LastCrtFolderResult();
+    return _wmkdir(wide.c_str()) == 0 ? resOK : LastCrtFolderResult();
 }
 
 ResultCode RemoveFolder(const char* path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
-    return _rmdir(path) == 0 ? resOK : LastCrtFolderResult();
+    return _wrmdir(wide.c_str()) == 0 ? resOK : LastCrtFolderResult();
 }
 
 ResultCode Rename(const char* from, const char* to) {

@@ -60,7 +60,7 @@ void CentreOnScreen(plat::Window window);
 std::string InitialPutFolder(const CFileSp& spec, const char* lastFolder);
 
 // Runs a filled-in save dialog: makes its initial folder current, shows it,
-// records the folder it left current in `lastFolder` (260 characters), tests
+// records the folder it left current in `lastFolder` (kFileSpPathCapacity), tests
 // whether the chosen file exists and sets `spec` to it. 24 on cancel, the
 // mapped extended error on failure, Set's result when the chosen name is
 // too long for a file spec (spec unchanged then), else 0.

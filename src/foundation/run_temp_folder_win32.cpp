@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <direct.h>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "foundation/file_sp.h"
 #include "foundation/temp_spec.h"
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -31,6 +33,15 @@ std::string gRunFolder;
 int gLock = -1;
 unsigned gRunCount = 0;
 
+// The system's wide name of a path, and an entry's name as UTF-8 (empty
+// when UTF-8 cannot carry it).
+std::wstring Wide(const std::string& path) { return plat::SystemPath(path); }
+std::string Name(const _wfinddata64i32_t& entry) {
+    std::string name;
+    plat::WideToUtf8(entry.name, wcslen(entry.name), name);
+    return name;
+}
+
 bool IsLink(const std::string& path) {
     return plat::QueryPathKind(path, nullptr) == plat::PathKind::Link;
 }
@@ -39,17 +50,17 @@ bool IsLink(const std::string& path) {
 // stayed (a held lock among them). A link among the files goes as a link; a
 // folder or a junction inside stays, and with it the folder.
 bool RemoveFolder(const std::string& folder) {
-    struct _finddata64i32_t entry;
-    intptr_t entries = _findfirst64i32((folder + "/*").c_str(), &entry);
+    struct _wfinddata64i32_t entry;
+    intptr_t entries = _wfindfirst64i32(Wide(folder + "/*").c_str(), &entry);
     if (entries != -1) {
         do {
             if ((entry.attrib & _A_SUBDIR) == 0) {
-                _unlink((folder + "/" + entry.name).c_str());
+                _wunlink(Wide(folder + "/" + Name(entry)).c_str());
             }
-        } while (_findnext64i32(entries, &entry) == 0);
+        } while (_wfindnext64i32(entries, &entry) == 0);
         _findclose(entries);
     }
-    return _rmdir(folder.c_str()) == 0;
+    return _wrmdir(Wide(folder).c_str()) == 0;
 }
 
 // Whether the held folder is still inside `privateFolder` (the temporary
@@ -81,16 +92,16 @@ ResultCode RunTempFolder(char* out, size_t capacity) {
             return resBadPath;
         }
         ClearCrtError();
-        if (_mkdir(name) != 0) {
+        if (_wmkdir(Wide(name).c_str()) != 0) {
             return LastCrtFolderResult();
         }
         int lock = -1;
         ClearCrtError();
-        if (_sopen_s(&lock, (std::string(name) + "/lock").c_str(),
-                     _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
-                     _S_IREAD | _S_IWRITE) != 0) {
+        if (_wsopen_s(&lock, Wide(std::string(name) + "/lock").c_str(),
+                      _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                      _S_IREAD | _S_IWRITE) != 0) {
             ResultCode failed = LastCrtResult();
-            _rmdir(name);
+            _wrmdir(Wide(name).c_str());
             return failed;
         }
         gLock = lock;
@@ -123,20 +134,20 @@ void ClearStaleTempFolders() {
         plat::QueryPathKind(base, nullptr) != plat::PathKind::Folder) {
         return;
     }
-    struct _finddata64i32_t entry;
-    intptr_t entries = _findfirst64i32((std::string(base) + "/run-*").c_str(), &entry);
+    struct _wfinddata64i32_t entry;
+    intptr_t entries = _wfindfirst64i32(Wide(std::string(base) + "/run-*").c_str(), &entry);
     if (entries == -1) {
         return;
     }
     do {
-        const std::string folder = std::string(base) + "/" + entry.name;
+        const std::string folder = std::string(base) + "/" + Name(entry);
         if ((entry.attrib & _A_SUBDIR) == 0 || folder == gRunFolder || IsLink(folder)) {
             continue;
         }
         // A held lock cannot be deleted: its run is alive.
-        if (_unlink((folder + "/lock").c_str()) == 0) {
+        if (_wunlink(Wide(folder + "/lock").c_str()) == 0) {
             RemoveFolder(folder);
         }
-    } while (_findnext64i32(entries, &entry) == 0);
+    } while (_wfindnext64i32(entries, &entry) == 0);
     _findclose(entries);
 }

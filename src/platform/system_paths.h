@@ -14,7 +14,7 @@ namespace plat {
 bool RunningProgramPath(std::string& path);
 
 #ifdef _WIN32
-// The system's temporary folder (GetTempPathA), ending with a separator.
+// The system's temporary folder (GetTempPathW), ending with a separator.
 // False with `*systemError` set when there is none.
 bool SystemTempFolder(std::string& path, uint32_t* systemError);
 
@@ -22,9 +22,21 @@ enum class PathKind { Missing, File, Folder, Link, Other };
 // What `path` names, without following a link or junction at its end.
 PathKind QueryPathKind(const std::string& path, uint32_t* systemError);
 
-// Renames `from` to `to`, replacing a file of that name (MoveFileExA);
+// Renames `from` to `to`, replacing a file of that name (MoveFileExW);
 // false with `*systemError` set on failure.
 bool ReplaceFileByRename(const std::string& from, const std::string& to, uint32_t* systemError);
+
+// The working folder (GetCurrentDirectoryW, which unlike the C runtime's
+// getcwd has no length limit of its own), as the system writes it; and
+// making a folder the working one (SetCurrentDirectoryW). False with
+// `*systemError` set on failure.
+bool CurrentFolderPath(std::string& path, uint32_t* systemError);
+bool EnterFolderPath(const std::string& path, uint32_t* systemError);
+
+// Makes a console the program writes to show its UTF-8 output as text (its
+// output code page becomes UTF-8 while the program runs and comes back at
+// its exit). Output to files and pipes is not touched.
+void UseUtf8Console();
 
 // The last error code of the system's file functions (GetLastError).
 uint32_t LastSystemError();

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/wide_text.h"
+
 namespace w32 {
 
 namespace {
@@ -27,7 +29,7 @@ std::vector<RawMessage>& RawStack() {
 }
 
 WindowRecord* RecordOf(HWND hwnd) {
-    return reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
 DWORD StyleFor(const plat::WindowSpec& spec) {
@@ -107,15 +109,15 @@ void Win32Backend::ToNativeMessage(const plat::Message& message, UINT* msg, WPAR
 
 LRESULT CALLBACK Win32Backend::WindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     WindowRecord* record = RecordOf(hwnd);
     if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         delete record;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && gBackend != nullptr) {
         // No class cursor: the layer's cursor stays put when the mouse moves.
@@ -132,7 +134,7 @@ LRESULT CALLBACK Win32Backend::WindowProcedure(HWND hwnd, UINT msg, WPARAM wPara
     plat::Message message;
     if (record == nullptr || record->proc == nullptr ||
         !ToLayerMessage(hwnd, msg, wParam, lParam, message)) {
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     RawStack().push_back({hwnd, msg, wParam, lParam});
     intptr_t result = record->proc(FromHwnd(hwnd), message);
@@ -144,12 +146,13 @@ bool Win32Backend::EnsureClass(const std::string& className) {
     if (classes_.count(className) != 0) {
         return true;
     }
-    WNDCLASSA windowClass{};
+    const std::wstring name = plat::WideText(className);
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance_;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = className.c_str();
-    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    windowClass.lpszClassName = name.c_str();
+    if (RegisterClassW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         return false;
     }
     classes_[className] = true;
@@ -164,17 +167,17 @@ plat::Window Win32Backend::CreateWindow(const plat::WindowSpec& spec) {
     auto* record = new WindowRecord;
     record->proc = spec.proc;
     HMENU menu = spec.child ? nullptr : reinterpret_cast<HMENU>(spec.menuBar);
-    HWND hwnd = CreateWindowExA(0, className.c_str(), spec.title.c_str(), StyleFor(spec), spec.x,
-                                spec.y, spec.width, spec.height, ToHwnd(spec.parent), menu,
-                                instance_, record);
+    HWND hwnd = CreateWindowExW(0, plat::WideText(className).c_str(), plat::WideText(spec.title).c_str(),
+                                StyleFor(spec), spec.x, spec.y, spec.width, spec.height,
+                                ToHwnd(spec.parent), menu, instance_, record);
     if (hwnd == nullptr) {
         // WM_NCCREATE may have failed before the record was taken.
         return nullptr;
     }
     if (spec.iconId != 0) {
         if (HICON icon = IconFor(spec.iconId)) {
-            ::SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-            ::SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
         }
     }
     return FromHwnd(hwnd);
@@ -189,14 +192,14 @@ intptr_t Win32Backend::DefaultWindowProc(plat::Window window, const plat::Messag
         const RawMessage& raw = stack.back();
         plat::Message same;
         if (ToLayerMessage(raw.hwnd, raw.msg, raw.wParam, raw.lParam, same) && same.type == message.type) {
-            return DefWindowProcA(raw.hwnd, raw.msg, raw.wParam, raw.lParam);
+            return DefWindowProcW(raw.hwnd, raw.msg, raw.wParam, raw.lParam);
         }
     }
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
     ToNativeMessage(message, &msg, &wParam, &lParam);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void Win32Backend::SetUserData(plat::Window window, void* data) {
@@ -266,7 +269,7 @@ void Win32Backend::PostMessage(const plat::Message& message) {
     WPARAM wParam;
     LPARAM lParam;
     ToNativeMessage(message, &msg, &wParam, &lParam);
-    ::PostMessageA(ToHwnd(message.window), msg, wParam, lParam);
+    ::PostMessageW(ToHwnd(message.window), msg, wParam, lParam);
 }
 
 intptr_t Win32Backend::SendMessage(const plat::Message& message) {
@@ -274,13 +277,13 @@ intptr_t Win32Backend::SendMessage(const plat::Message& message) {
     WPARAM wParam;
     LPARAM lParam;
     ToNativeMessage(message, &msg, &wParam, &lParam);
-    return ::SendMessageA(ToHwnd(message.window), msg, wParam, lParam);
+    return ::SendMessageW(ToHwnd(message.window), msg, wParam, lParam);
 }
 
 bool Win32Backend::GetMessage(plat::Message& message, int* exitCode) {
     for (;;) {
         MSG msg;
-        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             if (exitCode != nullptr) *exitCode = got == 0 ? static_cast<int>(msg.wParam) : 0;
             haveCurrent_ = false;
@@ -295,7 +298,7 @@ bool Win32Backend::GetMessage(plat::Message& message, int* exitCode) {
             return true;
         }
         TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
 }
 
@@ -314,7 +317,7 @@ bool Win32Backend::TranslateAccelerator(plat::Window target, plat::AccelTable ta
     if (table == nullptr || !IsCurrent(current_, haveCurrent_, message)) {
         return false;
     }
-    return ::TranslateAcceleratorA(ToHwnd(target), reinterpret_cast<HACCEL>(table), &current_) != 0;
+    return ::TranslateAcceleratorW(ToHwnd(target), reinterpret_cast<HACCEL>(table), &current_) != 0;
 }
 
 intptr_t Win32Backend::DispatchMessage(const plat::Message& message) {
@@ -322,7 +325,7 @@ intptr_t Win32Backend::DispatchMessage(const plat::Message& message) {
         haveCurrent_ = false;
         MSG msg = current_;
         TranslateMessage(&msg);
-        return ::DispatchMessageA(&msg);
+        return ::DispatchMessageW(&msg);
     }
     return SendMessage(message);
 }
