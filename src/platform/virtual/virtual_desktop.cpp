@@ -13,8 +13,6 @@ namespace plat {
 
 namespace {
 
-constexpr int32_t kFrameSide = 4;
-constexpr int32_t kCaptionTop = 24;
 constexpr int32_t kMenuBarHeight = 20;
 constexpr uint32_t kMinTimerMs = 10;  // as the desktop clamps tiny periods
 constexpr uint64_t kDesktopId = 1;
@@ -72,9 +70,11 @@ void VirtualDesktop::FrameOf(const VWindow& w, int32_t* left, int32_t* top, int3
                              int32_t* bottom) const {
     *left = *top = *right = *bottom = 0;
     if (w.kind == Kind::Normal && w.parent == 0 && w.caption) {
-        *left = kFrameSide;
-        *right = kFrameSide;
-        *top = kCaptionTop + (w.hasMenuBar ? kMenuBarHeight : 0);
+        const FrameMetrics& frame = config_.frame;
+        *left = frame.left;
+        *right = frame.right;
+        *bottom = frame.bottom;
+        *top = std::max<int32_t>(0, frame.top - (w.hasMenuBar ? 0 : kMenuBarHeight));
     }
 }
 
@@ -624,8 +624,10 @@ bool VirtualDesktop::TakeDueInput(Message& message) {
             if (event.key == vk::kMenu || event.key == vk::kF10) {
                 Window main = MainWindow();
                 if (VWindow* w = Find(main)) {
-                    if (w->y == -44 && modal_.empty()) {
-                        MoveWindow(main, w->x, w->y + 40, w->width, w->height, false);
+                    const FrameMetrics& frame = config_.frame;
+                    const bool hidden = w->y + frame.top - frame.menuReveal < 0;
+                    if (hidden && modal_.empty()) {
+                        MoveWindow(main, w->x, w->y + frame.menuReveal, w->width, w->height, false);
                     }
                 }
                 continue;

@@ -32,16 +32,34 @@ WindowRecord* RecordOf(HWND hwnd) {
     return reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
 
+constexpr DWORD kCaptionStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
 DWORD StyleFor(const plat::WindowSpec& spec) {
     DWORD style = spec.visible ? WS_VISIBLE : 0;
     if (spec.child) {
         return style | WS_CHILD | WS_CLIPSIBLINGS;
     }
-    style |= WS_POPUP | WS_CLIPCHILDREN;
-    if (spec.caption) {
-        style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    return style | (spec.caption ? kCaptionStyle : WS_POPUP | WS_CLIPCHILDREN);
+}
+
+// Keyboard access to the menu bar (Alt, F10, Alt with a letter) of a window
+// whose menu bar lies above the screen moves the window down until the menu
+// bar shows at the top; Play moves it back up (the player's HideMenuBar).
+void RevealMenuBar(HWND hwnd, const plat::FrameMetrics& frame) {
+    if (GetMenu(hwnd) == nullptr || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
+        return;
     }
-    return style;
+    RECT window;
+    RECT screen;
+    if (!::GetWindowRect(hwnd, &window) || !::GetWindowRect(GetDesktopWindow(), &screen)) {
+        return;
+    }
+    const LONG menuTop = window.top + frame.top - frame.menuReveal;
+    if (menuTop >= screen.top) {
+        return;  // the menu bar shows already
+    }
+    SetWindowPos(hwnd, nullptr, window.left, window.top + frame.menuReveal, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -123,6 +141,10 @@ LRESULT CALLBACK Win32Backend::WindowProcedure(HWND hwnd, UINT msg, WPARAM wPara
         // No class cursor: the layer's cursor stays put when the mouse moves.
         ::SetCursor(gBackend->cursor_ == plat::CursorKind::Wait ? gBackend->wait_ : gBackend->arrow_);
         return TRUE;
+    }
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && gBackend != nullptr) {
+        RevealMenuBar(hwnd, gBackend->CaptionFrameMetrics());
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_ERASEBKGND) {
         // Black, whatever the class: the show's background.
@@ -212,6 +234,24 @@ void* Win32Backend::GetUserData(plat::Window window) {
 }
 
 plat::Window Win32Backend::DesktopWindow() { return FromHwnd(GetDesktopWindow()); }
+
+plat::FrameMetrics Win32Backend::CaptionFrameMetrics() {
+    // The system's own arithmetic for the main window's style, with and
+    // without its menu bar: the difference is the menu bar.
+    RECT withMenu{0, 0, 0, 0};
+    RECT withoutMenu{0, 0, 0, 0};
+    if (!AdjustWindowRectEx(&withMenu, kCaptionStyle, TRUE, 0) ||
+        !AdjustWindowRectEx(&withoutMenu, kCaptionStyle, FALSE, 0)) {
+        return plat::FrameMetrics{};
+    }
+    plat::FrameMetrics frame;
+    frame.left = -withMenu.left;
+    frame.top = -withMenu.top;
+    frame.right = withMenu.right;
+    frame.bottom = withMenu.bottom;
+    frame.menuReveal = withoutMenu.top - withMenu.top;
+    return frame;
+}
 
 namespace {
 plat::WinRect FromRect(const RECT& r) { return plat::WinRect{r.left, r.top, r.right, r.bottom}; }
