@@ -75,7 +75,9 @@ void WriteControl(TemplateWriter& out, const plat::ControlSpec& control) {
 }
 
 void WriteTemplate(TemplateWriter& out, const plat::DialogTemplate& dialogTemplate) {
-    out.Dword(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    // As the templates say: a modal frame and a caption, no system menu (and
+    // so no close button that would not close).
+    out.Dword(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION);
     out.Dword(0);
     out.Word(static_cast<WORD>(dialogTemplate.controls.size()));
     out.Short(0);
