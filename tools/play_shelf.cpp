@@ -1,26 +1,18 @@
 #include "play_shelf.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "file_bytes.h"
 #include "foundation/file_sp.h"
 #include "picture_kind.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
+#include "shelf_files.h"
 #include "tool_desktop.h"
 
 namespace {
 
-constexpr const char* kPlayerCopyName = "glimmerly";
 // The longest private folder path the tool makes is far below this; a link
 // name longer than the rest would give a path the player cannot name.
 constexpr size_t kPrivateFolderRoom = 64;
@@ -30,15 +22,6 @@ std::string Lower(std::string text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return text;
-}
-
-bool RealPath(const std::string& path, std::string& real) {
-    char buffer[PATH_MAX];
-    if (realpath(path.c_str(), buffer) == nullptr) {
-        return false;
-    }
-    real = buffer;
-    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -57,33 +40,6 @@ public:
 private:
     CFolderScanner scanner_;
 };
-
-bool CopyProgram(const std::string& from, int folderFd, std::string& problem) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        problem = "cannot read the player " + from + ": " + std::strerror(errno);
-        return false;
-    }
-    const int out = openat(folderFd, kPlayerCopyName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0700);
-    bool ok = out >= 0;
-    std::vector<uint8_t> buffer(1 << 20);
-    while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = WriteAll(out, buffer.data(), static_cast<size_t>(n));
-    }
-    const int problemCode = errno;
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    ::close(in);
-    if (!ok) {
-        problem = std::string("cannot copy the player into the temporary folder: ") + std::strerror(problemCode);
-    }
-    return ok;
-}
 
 }  // namespace
 
@@ -130,8 +86,8 @@ void CPlayShelf::Add(const std::string& source, const std::string& name) {
 
 bool CPlayShelf::CollectFolder(const std::string& folder, std::string& problem) {
     std::string real;
-    DIR* entries = RealPath(folder, real) ? opendir(real.c_str()) : nullptr;
-    if (entries == nullptr) {
+    std::vector<std::string> names;
+    if (!RealPath(folder, real) || !ListPlainFiles(real, names)) {
         problem = "cannot read the folder " + folder + ": " + std::strerror(errno);
         return false;
     }
@@ -139,17 +95,13 @@ bool CPlayShelf::CollectFolder(const std::string& folder, std::string& problem) 
     // Names the player lists as they are come first, so that they keep
     // their names when an alias would give the same one.
     std::vector<std::pair<bool, std::string>> candidates;
-    const int fd = dirfd(entries);
-    while (struct dirent* entry = readdir(entries)) {
-        const std::string name = entry->d_name;
+    for (const std::string& name : names) {
         const std::string shown = ShownName(name);
-        struct stat info;
-        if (shown.empty() || fstatat(fd, name.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-            continue;  // folders, dangling links and what the player does not list
+        if (shown.empty()) {
+            continue;  // what the player does not list
         }
         candidates.emplace_back(shown != name, name);
     }
-    closedir(entries);
     std::sort(candidates.begin(), candidates.end());
     for (const auto& candidate : candidates) {
         Add(real + "/" + candidate.second, ShownName(candidate.second));
@@ -158,14 +110,14 @@ bool CPlayShelf::CollectFolder(const std::string& folder, std::string& problem) 
 }
 
 void CPlayShelf::CollectPicture(const std::string& picture) {
-    struct stat info;
-    if (stat(picture.c_str(), &info) != 0) {
+    bool plain = false;
+    if (!PlainFileStatus(picture, plain)) {
         warnings_.push_back("cannot read " + picture + ": " + std::strerror(errno) + "; left out");
         return;
     }
     const std::string shown = ShownName(FileNameOf(picture));
     std::string real;
-    if (!S_ISREG(info.st_mode) || shown.empty()) {
+    if (!plain || shown.empty()) {
         warnings_.push_back(picture + " is not a picture the player shows; left out");
         return;
     }
@@ -197,12 +149,11 @@ int CPlayShelf::Collect(const std::vector<std::string>& inputs, std::string& pro
 
 bool CPlayShelf::Stock(const CPrivateFolder& folder, const std::string& player, std::string& program,
                        std::string& problem) const {
-    if (!CopyProgram(player, folder.Fd(), problem)) {
+    if (!CopyPlayerInto(folder, player, problem)) {
         return false;
     }
     for (const Item& item : items_) {
-        if (symlinkat(item.source.c_str(), folder.Fd(), item.name.c_str()) != 0) {
-            problem = "cannot link " + item.source + " into the temporary folder: " + std::strerror(errno);
+        if (!ShelvePicture(folder, item.source, item.name, problem)) {
             return false;
         }
     }

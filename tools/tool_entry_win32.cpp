@@ -1,6 +1,7 @@
 // The tool's entry point on Windows: the arguments come as the system's
-// UTF-16 and go on as UTF-8, so that any file name reaches the commands;
-// a console shows the tool's UTF-8 output as text.
+// UTF-16 and go on as UTF-8, so that any file name reaches the commands,
+// with "/" for the system's "\" as the program writes paths; a console shows
+// the tool's UTF-8 output as text.
 
 #include <cstdio>
 #include <cwchar>
@@ -19,6 +20,10 @@ int wmain(int argc, wchar_t** argv) {
         if (!plat::WideToUtf8(argv[i], std::wcslen(argv[i]), arg)) {
             std::fprintf(stderr, "glimmerly-tool: argument %d is not text that can be read\n", i);
             return 2;
+        }
+        // The program writes paths with "/"; Windows users write "\\".
+        for (char& c : arg) {
+            if (c == '\\') c = '/';
         }
         args.push_back(arg);
     }

@@ -33,6 +33,21 @@ bool ReplaceFileByRename(const std::string& from, const std::string& to, uint32_
 bool CurrentFolderPath(std::string& path, uint32_t* systemError);
 bool EnterFolderPath(const std::string& path, uint32_t* systemError);
 
+// Runs `program` with no arguments and waits for it to end: its exit code,
+// or -1 with `*systemError` set when it could not be started. Ctrl+C,
+// Ctrl+Break and the closing of the console end the program and the caller
+// lives on to clean up (when the console closes, until it exits or for a
+// few seconds).
+int RunProgramAndWait(const std::string& program, uint32_t* systemError);
+
+// Makes `to` a hard link of the file `from`, or where the system cannot
+// (another volume, a file system without links) a copy of it. A file at
+// `to` is never replaced. False with `*systemError` set.
+bool LinkOrCopyFile(const std::string& from, const std::string& to, uint32_t* systemError);
+
+// The user's Pictures folder, as the shell names it; false when it has none.
+bool UserPicturesFolderPath(std::string& path);
+
 // Makes a console the program writes to show its UTF-8 output as text (its
 // output code page becomes UTF-8 while the program runs and comes back at
 // its exit). Output to files and pipes is not touched.
