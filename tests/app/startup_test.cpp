@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/popup_menu.h"
 #include "app/resources.h"
 #include "app/shell_fixture.h"
 #include "app/startup.h"
@@ -218,6 +219,20 @@ TEST_F(StartupTest, WithNothingToShowEscEndsTheProgram) {
         EXPECT_EQ(desk().QuitCode(), 0);
         EXPECT_LT(desk().NowMs(), 1000u);
     }
+}
+
+TEST_F(StartupTest, WithNothingToShowThePopUpsStopPlayerEndsTheProgram) {
+    // An empty folder: no slide timer, yet Stop Player still stops.
+    bool blank = false;
+    desk().ScriptAction(100, [&] { blank = gPlayer != nullptr && gPlayer->slideTimer == nullptr; });
+    desk().QueuePopupAnswer(kPopStopPlayer);
+    desk().ScriptAction(200, [this] { desk().ScriptClick(gMainWindow, {300, 300}, true); });
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_TRUE(blank);
+    ASSERT_EQ(desk().Popups().size(), 1u);
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    EXPECT_EQ(desk().QuitCode(), 0);
+    EXPECT_LT(desk().NowMs(), 1000u);
 }
 
 TEST_F(StartupTest, FailedInitializationReportsAndReturnsZero) {
