@@ -13,7 +13,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   hyperfine time
   desktop-file-utils man-db file
-  g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev
+  g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev nsis
 )
 
 # The Windows build compiles its libraries from Debian's own source packages,

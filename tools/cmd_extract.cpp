@@ -3,8 +3,6 @@
 // SHOW is written unchanged into DIR as image0, image1, ... with the
 // extension EXT (JPG when none is given).
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,7 +26,7 @@ int RunExtract(const std::vector<std::string>& args) {
         return ToolUsageError(gExtract);
     }
     const std::string& show = args[0];
-    if (::access(show.c_str(), R_OK) != 0) {
+    if (!IsPlainFile(show)) {
         std::fprintf(stderr, "glimmerly-tool extract: cannot read %s\n", show.c_str());
         return 1;
     }

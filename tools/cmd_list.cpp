@@ -1,15 +1,13 @@
 // glimmerly-tool list: the embedded images of a show, one "<id> <size>" line
 // each, read through the same store the player uses.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/embedded_store.h"
 #include "tool_command.h"
+#include "tool_paths.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ int RunList(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         return ToolUsageError(gList);
     }
-    if (::access(args[0].c_str(), R_OK) != 0) {
+    if (!IsPlainFile(args[0])) {
         std::fprintf(stderr, "glimmerly-tool list: cannot read %s\n", args[0].c_str());
         return 1;
     }

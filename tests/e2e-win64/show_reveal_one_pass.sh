@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib/wine_env.bash"
 show=$(e2e_show_folder reveal)
 bmp "$show/a.bmp" 1026 768 C02010
 bmp "$show/b.bmp" 1026 768 10C020
-# 1.0 s per image, 2.0 s fade with the fade on.
+# Settings remembered with 1.0 s per image and a 2.0 s fade, the fade on.
 python3 - "$show/prefs.dat" <<'PY'
 import struct, sys
 image = bytes(4) + struct.pack("<ff", 1.0, 2.0) + bytes([1, 0, 0, 1, 0, 1]) + bytes(130)
@@ -14,13 +14,19 @@ open(sys.argv[1], "wb").write(image)
 PY
 
 e2e_start_wine_show "$show/glimmerly.exe"
-wait_region_colour 0 0 1024 760 C02010 0 30 || fail "first picture does not cover the screen"
+wait_region_colour 0 0 1024 768 C02010 0 30 || fail "first picture does not cover the screen"
 
+# The second picture comes after the first's 5 seconds (remembered times
+# take effect only from the Preferences dialog on), revealed over 2: poll
+# for a while, not for a number of screenshots.
 mixed=""
-for i in $(seq 1 60); do
+deadline=$((SECONDS + 15))
+i=0
+while [ "$SECONDS" -le "$deadline" ]; do
+    i=$((i + 1))
     shot "$E2E_WORK/reveal-$i.png"
     top=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 0)
-    bottom=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 760)
+    bottom=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 767)
     if [ "$top" = "10C020" ] && [ "$bottom" = "C02010" ]; then
         mixed="$E2E_WORK/reveal-$i.png"
         break
@@ -28,11 +34,11 @@ for i in $(seq 1 60); do
     [ "$bottom" = "10C020" ] && break
 done
 [ -n "$mixed" ] || fail "no screenshot caught the reveal half-way"
-new_rows=$("$CONVERT" "$mixed" -crop 1x765+512+0 txt:- | grep -ci '#10C020' || true)
-[ "$new_rows" -gt 1 ] && [ "$new_rows" -lt 764 ] || fail "edge at $new_rows"
+new_rows=$("$CONVERT" "$mixed" -crop 1x768+512+0 txt:- | grep -ci '#10C020' || true)
+[ "$new_rows" -gt 1 ] && [ "$new_rows" -lt 767 ] || fail "edge at $new_rows"
 [ "$(region_not_colour "$mixed" 0 0 1024 $((new_rows - 1)) 10C020)" = "0" ] ||
     fail "rows above the edge are not all new"
-[ "$(region_not_colour "$mixed" 0 $((new_rows + 1)) 1024 $((764 - new_rows)) C02010)" = "0" ] ||
+[ "$(region_not_colour "$mixed" 0 $((new_rows + 1)) 1024 $((767 - new_rows)) C02010)" = "0" ] ||
     fail "rows below the edge are not all old"
 echo "mid-reveal edge at row $new_rows"
 

@@ -11,7 +11,7 @@ source "$(dirname "$0")/lib/wine_env.bash"
 LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
 if [ ! -x "$LINUX_TOOL" ]; then
     echo "SKIP: no Linux glimmerly-tool to compare with (GLIMMERLY_LINUX_TOOL)"
-    exit 0
+    exit 77
 fi
 
 # Both decoded to the same pixels (ImageMagick counts the differing ones).
