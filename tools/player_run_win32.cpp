@@ -6,6 +6,9 @@
 #include "platform/system_paths.h"
 
 int RunAndWait(const std::string& program) {
+    // Started from the Start menu or "Open with", the tool's console would
+    // only stand in the way of the show.
+    plat::HideOwnConsole();
     uint32_t error = 0;
     const int status = plat::RunProgramAndWait(program, &error);
     if (status < 0) {

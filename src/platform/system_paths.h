@@ -40,6 +40,11 @@ bool EnterFolderPath(const std::string& path, uint32_t* systemError);
 // few seconds).
 int RunProgramAndWait(const std::string& program, uint32_t* systemError);
 
+// Hides the console window when the program is the only one using it (the
+// shell gave it a console of its own, as a Start menu entry or "Open with"
+// does): nothing would be read there while a show covers the screen.
+void HideOwnConsole();
+
 // Makes `to` a hard link of the file `from`, or where the system cannot
 // (another volume, a file system without links) a copy of it. A file at
 // `to` is never replaced. False with `*systemError` set.

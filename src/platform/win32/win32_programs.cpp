@@ -85,6 +85,14 @@ int RunProgramAndWait(const std::string& program, uint32_t* systemError) {
     return static_cast<int>(code & 0x7FFFFFFF);
 }
 
+void HideOwnConsole() {
+    HWND console = GetConsoleWindow();
+    DWORD processes[2];
+    if (console != nullptr && GetConsoleProcessList(processes, 2) == 1) {
+        ShowWindow(console, SW_HIDE);
+    }
+}
+
 bool LinkOrCopyFile(const std::string& from, const std::string& to, uint32_t* systemError) {
     const std::wstring source = SystemPath(from);
     const std::wstring target = SystemPath(to);
