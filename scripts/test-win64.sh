@@ -125,9 +125,10 @@ if [ -d tests/e2e-win64 ]; then
   mkdir -p "$E2E_SCREENSHOTS"
   for script in tests/e2e-win64/*.sh; do
     rc=0
+    began=$SECONDS
     bash "$script" >"$work/e2e.log" 2>&1 || rc=$?
     if [ "$rc" -eq 0 ]; then
-      echo "ok   $(basename "$script")"
+      echo "ok   $(basename "$script") ($((SECONDS - began)) s)"
       passed=$((passed + 1))
     elif [ "$rc" -eq 77 ]; then
       reason=$(grep -m1 '^SKIP' "$work/e2e.log" || true)

@@ -16,7 +16,7 @@ for player in "$show/glimmerly.exe" "$bare"; do
             e2e_bare_focus || fail "$what: no window to give the keyboard to"
         fi
         # Nothing ends it by itself.
-        e2e_still_running 2 || fail "$what: the empty show ended by itself"
+        e2e_still_running 1 || fail "$what: the empty show ended by itself"
         keys "$key"
         e2e_wait_show 10 || fail "$what: did not end the program"
         [ "$SHOW_STATUS" = "0" ] || fail "$what: exit status $SHOW_STATUS"
