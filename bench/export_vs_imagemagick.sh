@@ -9,32 +9,8 @@
 #   bash bench/export_vs_imagemagick.sh [build-dir] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
-runs=${2:-5}
-tool="$build/tools/glimmerly-tool"
-convert=/usr/bin/convert
-[ -x "$tool" ] || { echo "no glimmerly-tool at $tool (build it first)" >&2; exit 1; }
-[ -x "$convert" ] || { echo "no ImageMagick at $convert" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 1; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-bench-export.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/pics" "$work/magick"
-
-# Five different photographs-to-be (smooth plasma with grain, so that the
-# decoder has real work), each copied to ten files: 50 pictures.
-for i in 1 2 3 4 5; do
-    "$convert" -size 750x500 -seed "$i" plasma:fractal -resize 3000x2000\! \
-        -attenuate 0.4 +noise Gaussian -quality 90 "$work/base$i.jpg"
-done
-n=0
-for copy in $(seq 1 10); do
-    for i in 1 2 3 4 5; do
-        n=$((n + 1))
-        cp "$work/base$i.jpg" "$work/pics/$(printf 'p%02d' "$n").jpg"
-    done
-done
-echo "pictures: 50 x $(identify -format '%wx%h' "$work/base1.jpg"), $(du -sh "$work/pics" | cut -f1) in all"
+source bench/lib/fifty_photos.bash
+start_beside_imagemagick export "$@"
 
 cat >"$work/magick.sh" <<SH
 for f in "$work"/pics/*.jpg; do

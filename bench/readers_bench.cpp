@@ -34,7 +34,7 @@
 #include "foundation/file_sp.h"
 #include "imaging/image.h"
 #include "imaging/navigator.h"
-#include "player/slide_composer.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/jpeg_reader.h"
 #include "support/bmp_builder.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every build and test dependency from Debian's packages.
-# Does nothing when all of them are present; uses sudo when not root.
+# Installs nothing when all of them are present; uses sudo when not root.
+# The browser test's npm packages go into tests/web/node_modules.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,7 @@ packages=(
   hyperfine time
   desktop-file-utils man-db file
   g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev nsis
+  chromium nodejs
 )
 
 # The Windows build compiles its libraries from Debian's own source packages,
@@ -73,14 +75,27 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  if [ "$sources_added" = 1 ]; then
-    "${sudo_cmd[@]}" apt-get update -q
-  fi
-  exit 0
+# npm comes with some builds of nodejs; Debian's own nodejs needs its npm.
+if ! command -v npm >/dev/null && ! dpkg-query -W -f='${Status}' npm 2>/dev/null | grep -q "install ok installed"; then
+  missing+=(npm)
 fi
 
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+elif [ "$sources_added" = 1 ]; then
+  "${sudo_cmd[@]}" apt-get update -q
+fi
+
+# The web show's browser test drives the system's chromium with
+# puppeteer-core, and reads its screenshots with pngjs: both from npm, as
+# package-lock.json pins them, into tests/web/node_modules. No browser is
+# downloaded.
+web_tests="$(cd "$(dirname "$0")/.." && pwd)/tests/web"
+installed_lock="$web_tests/node_modules/.package-lock.json"
+if [ ! -f "$installed_lock" ] || [ "$web_tests/package-lock.json" -nt "$installed_lock" ]; then
+  echo "Installing the web show test's npm packages"
+  (cd "$web_tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+fi

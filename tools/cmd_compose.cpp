@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,35 +13,17 @@
 #include "foundation/file_sp.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/player.h"
 #include "png_encoder.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/importer.h"
+#include "size_option.h"
 #include "tool_command.h"
 #include "tool_paths.h"
 
 namespace {
 
 constexpr int32_t kMaxScreenSide = 16384;
-
-bool ParseScreen(const std::string& text, int32_t* width, int32_t* height) {
-    char* end = nullptr;
-    long w = std::strtol(text.c_str(), &end, 10);
-    if (end == text.c_str() || (*end != 'x' && *end != 'X')) {
-        return false;
-    }
-    const char* rest = end + 1;
-    long h = std::strtol(rest, &end, 10);
-    if (end == rest || *end != '\0') {
-        return false;
-    }
-    if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) {
-        return false;
-    }
-    *width = static_cast<int32_t>(w);
-    *height = static_cast<int32_t>(h);
-    return true;
-}
 
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t n = std::strlen(suffix);
@@ -122,7 +103,7 @@ int Usage() { return ToolUsageError(gCompose); }
 // Other types go through the importer as the player shows them, which needs
 // the platform backend (no display). `status` is set when the tool ends
 // here with a message of its own.
-ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* status) {
+ResultCode ComposeThroughImporter(CImage& screen, const CFileSp& input, bool fit, int* status) {
     std::unique_ptr<plat::Backend> backend = CreateToolBackend();
     if (backend == nullptr) {
         std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
@@ -138,9 +119,7 @@ ResultCode ComposeImported(CImage& screen, const CFileSp& input, bool fit, int* 
         *status = 1;
         result = resFailed;
     } else {
-        CPlayer player;
-        player.prefs.upScaleSmall = fit ? 1 : 0;
-        result = player.ShowImage(&screen, input);
+        result = ComposeImported(screen, input, fit, nullptr);
     }
     StopQuickTime();
     return result;
@@ -154,7 +133,7 @@ int RunCompose(const std::vector<std::string>& args) {
         if (args[i] == "--fit") {
             fit = true;
         } else if (args[i] == "--screen" && i + 1 < args.size()) {
-            if (!ParseScreen(args[++i], &width, &height)) {
+            if (!ParseSizeOption(args[++i], 1, kMaxScreenSide, &width, &height)) {
                 std::fprintf(stderr, "glimmerly-tool compose: bad screen size '%s'\n", args[i].c_str());
                 return 2;
             }
@@ -188,7 +167,7 @@ int RunCompose(const std::vector<std::string>& args) {
             result = composer.Compose(screen, input, fit);
         } else {
             int status = 0;
-            result = ComposeImported(screen, input, fit, &status);
+            result = ComposeThroughImporter(screen, input, fit, &status);
             if (status != 0) {
                 return status;
             }

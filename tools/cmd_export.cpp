@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "export/realpix_export.h"
-#include "player/file_sp_array.h"
+#include "foundation/file_sp_array.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
 

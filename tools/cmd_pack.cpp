@@ -5,23 +5,23 @@
 // plays them in the order given. BMP, PNG, GIF and TIFF pictures are
 // re-encoded as JPEG on the way in.
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
 #include "picture_kind.h"
 #include "picture_reencoder.h"
 #include "player_location.h"
+#include "progress_line.h"
 #include "show_writer.h"
 #include "export/jpeg_writer.h"
 #include "readers/jpeg_reader.h"
 #include "tool_command.h"
+#include "tool_desktop.h"
 
 namespace {
 
@@ -50,14 +50,16 @@ bool IsReadableJpeg(const std::string& path) {
 // The bytes of one picture as the show will carry them; false after saying
 // why on stderr.
 bool PreparePicture(const std::string& path, CPictureReencoder& reencoder, std::vector<uint8_t>& bytes) {
-    if (!ReadFile(path, kMaxPictureBytes, bytes)) {
-        const int problem = errno;
-        if (problem == EFBIG) {
+    const ResultCode read = ReadFileBytes(path.c_str(), kMaxPictureBytes, bytes);
+    if (read != resOK) {
+        if (read == resNoMemory) {
             std::fprintf(stderr, "%s: %s is over 512 MB\n", kTool, path.c_str());
-        } else if (problem == EINVAL) {
+        } else if (read == resInvalid && IsFolder(path)) {
+            std::fprintf(stderr, "%s: cannot read %s: Is a directory\n", kTool, path.c_str());
+        } else if (read == resInvalid) {
             std::fprintf(stderr, "%s: %s is not a picture (not a regular file)\n", kTool, path.c_str());
         } else {
-            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), std::strerror(problem));
+            std::fprintf(stderr, "%s: cannot read %s: %s\n", kTool, path.c_str(), ResultText(read).c_str());
         }
         return false;
     }
@@ -94,37 +96,6 @@ bool PreparePicture(const std::string& path, CPictureReencoder& reencoder, std::
     return false;
 }
 
-// Long lists say how far they are: on a terminal one line rewritten in
-// place, elsewhere a line at every tenth.
-class CProgressLine {
-public:
-    explicit CProgressLine(size_t total)
-        : total_(total), shown_(total >= kLongList), terminal_(isatty(STDERR_FILENO) == 1) {}
-
-    void Done(size_t count) {
-        if (!shown_) return;
-        if (terminal_) {
-            std::fprintf(stderr, "\r%s: %zu of %zu pictures%s", kTool, count, total_, count == total_ ? "\n" : "");
-            pending_ = count != total_;
-        } else if (count * 10 / total_ != (count - 1) * 10 / total_ || count == total_) {
-            std::fprintf(stderr, "%s: %zu of %zu pictures\n", kTool, count, total_);
-        }
-        std::fflush(stderr);
-    }
-    // Leaves the terminal line before a message of its own.
-    void Break() {
-        if (pending_) std::fputc('\n', stderr);
-        pending_ = false;
-    }
-
-private:
-    static constexpr size_t kLongList = 20;
-    size_t total_;
-    bool shown_;
-    bool terminal_;
-    bool pending_ = false;  // a terminal line not yet ended
-};
-
 int RunPack(const std::vector<std::string>& args);
 
 const std::string kPackDetails = std::string(
@@ -158,7 +129,7 @@ int RunPack(const std::vector<std::string>& args) {
     }
     const size_t count = files.size() - 1;
     std::vector<std::vector<uint8_t>> pictures(count);
-    CProgressLine progress(count);
+    CProgressLine progress(kTool, count);
     CPictureReencoder reencoder;
     uint64_t total = 0;
     for (size_t i = 0; i < count; ++i) {

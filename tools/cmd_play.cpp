@@ -1,7 +1,8 @@
 // glimmerly-tool play: shows a folder, or some pictures, with the real
 // player. The player plays the pictures of the folder it sits in, so it is
-// copied into a private temporary folder together with links to the
-// pictures, run there, and the folder is removed afterwards.
+// copied into this run's temporary folder (inside the private one, as the
+// player's own) together with links to the pictures, run there, and the
+// folder is removed afterwards.
 
 #include <cerrno>
 #include <cstdio>
@@ -9,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_sp.h"
+#include "foundation/result_text.h"
+#include "foundation/run_temp_folder.h"
 #include "play_settings.h"
 #include "pictures_folder.h"
 #include "play_shelf.h"
 #include "player_run.h"
 #include "player_location.h"
-#include "private_folder.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
 
@@ -82,9 +85,13 @@ int RunPlay(const std::vector<std::string>& args) {
         return 1;
     }
 
-    CPrivateFolder folder;
-    if (!folder.Make("glimmerly-play")) {
-        std::fprintf(stderr, "%s: cannot make a temporary folder: %s\n", kTool, std::strerror(errno));
+    // This run's temporary folder, as the player's own: what runs killed
+    // before they could tidy up left (a copy of the player, links) goes first.
+    ClearStaleTempFolders();
+    char folder[kFileSpPathCapacity];
+    const ResultCode made = RunTempFolder(folder, sizeof(folder));
+    if (made != resOK) {
+        std::fprintf(stderr, "%s: cannot make a temporary folder: %s\n", kTool, ResultText(made).c_str());
         return 1;
     }
     std::string program;
@@ -102,9 +109,9 @@ int RunPlay(const std::vector<std::string>& args) {
     if (!settings.CopyOut(folder, problem)) {
         std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
     }
-    const std::string folderPath = folder.Path();
-    if (!folder.Remove()) {
-        std::fprintf(stderr, "%s: could not remove all of the temporary folder %s\n", kTool, folderPath.c_str());
+    const std::string folderName = ProgramName(folder);
+    if (!ReleaseRunTempFolder()) {
+        std::fprintf(stderr, "%s: could not remove all of the temporary folder %s\n", kTool, folderName.c_str());
     }
     return status < 0 ? 1 : status;
 }

@@ -1,18 +1,20 @@
 #include "picture_reencoder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "export/jpeg_writer.h"
-#include "file_bytes.h"
+#include "foundation/file.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
+#include "foundation/temp_spec.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
-#include "player/player.h"
-#include "player/slide_composer.h"
+#include "picture/imported_picture.h"
+#include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
 #include "tool_backend.h"
@@ -62,7 +64,6 @@ CPictureReencoder::~CPictureReencoder() {
         StopQuickTime();
     }
     backend_.reset();
-    scratch_.Remove();
 }
 
 bool CPictureReencoder::Ready(std::string& problem) {
@@ -77,15 +78,11 @@ bool CPictureReencoder::Ready(std::string& problem) {
         return false;
     }
     started_ = StartQuickTime();
-    if (!scratch_.Make("glimmerly-pack")) {
-        problem = std::string("cannot make a temporary folder: ") + std::strerror(errno);
-        return false;
-    }
     return true;
 }
 
-bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
-                                 std::string& problem) {
+bool CPictureReencoder::Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture,
+                               std::string& problem) {
     if (!Ready(problem)) {
         return false;
     }
@@ -110,29 +107,39 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     }
     // Composed at its own size, centred on nothing: the decoded picture
     // exactly as the player would show it.
-    CImage picture{CImCreation(width, height)};
-    if (!picture.valid) {
+    picture.reset(new (std::nothrow) CImage(CImCreation(width, height)));
+    if (picture == nullptr || !picture->valid) {
+        picture.reset();
         problem = "no memory for " + path;
         return false;
     }
-    CPlayer decoder;
-    decoder.prefs.upScaleSmall = 0;
-    const ResultCode shown = decoder.ShowImage(&picture, spec);
+    CSlideComposer composer;
+    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(*picture, spec, false)
+                                                           : ComposeImported(*picture, spec, false, nullptr);
     if (shown != resOK) {
+        picture.reset();
         problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
         return false;
     }
+    return true;
+}
 
-    const std::string temp = scratch_.Path() + "/picture.jpg";
-    CFileSp output;
-    ResultCode written = output.Set(temp.c_str());
-    if (written == resOK) {
-        written = WriteJpegImage(output, picture, kReencodeQuality);
+bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
+                                 std::string& problem) {
+    std::unique_ptr<CImage> picture;
+    if (!Decode(path, kind, picture, problem)) {
+        return false;
     }
-    const bool read = written == resOK && ReadFile(temp, UINT64_MAX >> 1, jpeg);
-    ::unlink(temp.c_str());
-    if (!read) {
-        problem = "cannot re-encode " + path + " as JPEG (result " + std::to_string(written) + ")";
+    // Written to a temporary file of this run and read back.
+    CFileSp output;
+    ResultCode written = MakeTempSpec(output);
+    if (written == resOK) {
+        written = WriteJpegImage(output, *picture, kReencodeQuality);
+    }
+    const ResultCode read = written == resOK ? ReadFileBytes(output.path, SIZE_MAX, jpeg) : written;
+    CFile(output).Delete();
+    if (read != resOK) {
+        problem = "cannot re-encode " + path + " as JPEG (" + ResultText(read) + ")";
         return false;
     }
     return true;

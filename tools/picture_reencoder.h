@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "imaging/image.h"
 #include "picture_kind.h"
 #include "platform/backend.h"
-#include "private_folder.h"
 
 // "At a high quality": 95 for libjpeg.
 constexpr float kReencodeQuality = 0.95f;
@@ -20,7 +20,7 @@ constexpr float kReencodeQuality = 0.95f;
 class CPictureReencoder {
 public:
     CPictureReencoder() = default;
-    // Stops the importer and removes the backend and the scratch folder.
+    // Stops the importer and removes the backend.
     ~CPictureReencoder();
 
     CPictureReencoder(const CPictureReencoder&) = delete;
@@ -30,11 +30,14 @@ public:
     // naming the file and saying why.
     bool Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg, std::string& problem);
 
+    // The picture at `path` decoded whole at its own size as the player
+    // decodes it; false with `problem` naming the file and saying why.
+    bool Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture, std::string& problem);
+
 private:
-    // The backend, the importer and the scratch folder, made on first use.
+    // The backend and the importer, made on first use.
     bool Ready(std::string& problem);
 
     std::unique_ptr<plat::Backend> backend_;
     bool started_ = false;
-    CPrivateFolder scratch_;
 };

@@ -1,14 +1,26 @@
 #include "pictures_folder.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "foundation/file_bytes.h"
 
 namespace {
+
+// A user-dirs.dirs is a few lines.
+constexpr uint64_t kMaxUserDirsBytes = 64 * 1024;
 
 // The value of XDG_PICTURES_DIR="..." in user-dirs.dirs: "$HOME/..." or an
 // absolute path; empty when the file says nothing usable.
 std::string FromUserDirs(const std::string& file, const std::string& home) {
-    std::ifstream in(file);
+    // Read through the file layer: a pipe under the name never stalls the tool.
+    std::vector<uint8_t> bytes;
+    if (ReadFileBytes(file.c_str(), kMaxUserDirsBytes, bytes) != resOK) {
+        return std::string();
+    }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=\"";
     while (std::getline(in, line)) {

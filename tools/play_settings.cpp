@@ -1,86 +1,42 @@
 #include "play_settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
+#include "foundation/result_text.h"
+#include "prefs/prefs.h"
 
 namespace {
 
 constexpr const char* kSettingsName = "prefs.dat";
 // The player reads 148 bytes of it; a larger file is still carried whole up
 // to this much.
-constexpr size_t kMaxSettingsBytes = 64 * 1024;
-
-// Reads a regular file of the private folder without following a link.
-bool ReadPrivate(int folderFd, std::vector<uint8_t>& bytes) {
-    const int fd = openat(folderFd, kSettingsName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-              static_cast<uint64_t>(info.st_size) <= kMaxSettingsBytes;
-    bytes.clear();
-    uint8_t buffer[4096];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + n);
-        ok = bytes.size() <= kMaxSettingsBytes;
-    }
-    ::close(fd);
-    return ok;
-}
+constexpr uint64_t kMaxSettingsBytes = 64 * 1024;
 
 }  // namespace
 
-void CPlaySettings::CopyIn(const CPrivateFolder& privateFolder) {
+void CPlaySettings::CopyIn(const std::string& runFolder) {
     hadFile_ = false;
     original_.clear();
+    // A pipe or a folder under the name is no settings file: the show starts
+    // from the defaults.
     if (folder_.empty() ||
-        !ReadFile(folder_ + "/" + kSettingsName, kMaxSettingsBytes, original_)) {
+        ReadFileBytes((folder_ + "/" + kSettingsName).c_str(), kMaxSettingsBytes, original_) != resOK) {
         return;
     }
     hadFile_ = true;
-    const int fd = openat(privateFolder.Fd(), kSettingsName,
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return;
-    }
-    WriteAll(fd, original_.data(), original_.size());
-    ::close(fd);
+    WriteNewFileBytes((runFolder + "/" + kSettingsName).c_str(), original_.data(), original_.size());
 }
 
-bool CPlaySettings::CopyOut(const CPrivateFolder& privateFolder, std::string& problem) const {
+bool CPlaySettings::CopyOut(const std::string& runFolder, std::string& problem) const {
     std::vector<uint8_t> now;
-    if (folder_.empty() || !ReadPrivate(privateFolder.Fd(), now) || (hadFile_ && now == original_)) {
+    if (folder_.empty() ||
+        ReadFileBytes((runFolder + "/" + kSettingsName).c_str(), kMaxSettingsBytes, now) != resOK ||
+        (hadFile_ && now == original_)) {
         return true;
     }
     const std::string target = folder_ + "/" + kSettingsName;
-    std::string temp = folder_ + "/.prefs.dat.XXXXXX";
-    const int fd = mkstemp(&temp[0]);
-    if (fd < 0) {
-        problem = "cannot keep the settings in " + target + ": " + std::strerror(errno);
-        return false;
-    }
-    // The mode an ordinary new file gets here.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = WriteAll(fd, now.data(), now.size()) && fchmod(fd, 0666 & ~mask) == 0 && fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        problem = "cannot keep the settings in " + target + ": " + std::strerror(errno);
-        unlink(temp.c_str());
+    const ResultCode written = CPrefs::WritePrefsFile(target.c_str(), now.data(), now.size());
+    if (written != resOK) {
+        problem = "cannot keep the settings in " + target + ": " + ResultText(written);
         return false;
     }
     return true;

@@ -1,14 +1,13 @@
 #pragma once
 
 // The settings file of a played folder. The player keeps prefs.dat beside
-// itself, in the private folder; it is copied there before the show and, when
-// the show changed it, back into the played folder afterwards.
+// itself, in this run's temporary folder; it is copied there before the
+// show and, when the show changed it, back into the played folder
+// afterwards, as the player saves it.
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "private_folder.h"
 
 class CPlaySettings {
 public:
@@ -16,12 +15,12 @@ public:
     // keeps nothing.
     explicit CPlaySettings(std::string folder) : folder_(std::move(folder)) {}
 
-    // Copies the folder's prefs.dat, when it has one, into the private folder.
-    void CopyIn(const CPrivateFolder& privateFolder);
-    // Puts a prefs.dat the player wrote or changed back into the folder:
-    // written beside it and renamed over it. False with `problem` set when
-    // that failed.
-    bool CopyOut(const CPrivateFolder& privateFolder, std::string& problem) const;
+    // Copies the folder's prefs.dat, when it has one, into `runFolder`.
+    void CopyIn(const std::string& runFolder);
+    // Puts a prefs.dat the player wrote or changed in `runFolder` back into
+    // the folder: written beside it and renamed over it. False with
+    // `problem` set when that failed.
+    bool CopyOut(const std::string& runFolder, std::string& problem) const;
 
 private:
     std::string folder_;

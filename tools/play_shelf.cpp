@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
+#include "foundation/result_text.h"
 #include "picture_kind.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
@@ -40,6 +42,21 @@ public:
 private:
     CFolderScanner scanner_;
 };
+
+bool CopyProgram(const std::string& from, const std::string& to, std::string& problem) {
+    std::vector<uint8_t> program;
+    const ResultCode read = ReadFileBytes(from.c_str(), SIZE_MAX, program);
+    if (read != resOK) {
+        problem = "cannot read the player " + from + ": " + ResultText(read);
+        return false;
+    }
+    const ResultCode written = WriteNewFileBytes(to.c_str(), program.data(), program.size(), true);
+    if (written != resOK) {
+        problem = "cannot copy the player into the temporary folder: " + ResultText(written);
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -147,16 +164,17 @@ int CPlayShelf::Collect(const std::vector<std::string>& inputs, std::string& pro
     return 0;
 }
 
-bool CPlayShelf::Stock(const CPrivateFolder& folder, const std::string& player, std::string& program,
+bool CPlayShelf::Stock(const std::string& folder, const std::string& player, std::string& program,
                        std::string& problem) const {
-    if (!CopyPlayerInto(folder, player, problem)) {
+    const std::string copy = folder + "/" + kPlayerCopyName;
+    if (!CopyProgram(player, copy, problem)) {
         return false;
     }
     for (const Item& item : items_) {
-        if (!ShelvePicture(folder, item.source, item.name, problem)) {
+        if (!ShelvePicture(item.source, folder + "/" + item.name, problem)) {
             return false;
         }
     }
-    program = folder.Path() + "/" + kPlayerCopyName;
+    program = copy;
     return true;
 }

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "private_folder.h"
-
 class CPlayShelf {
 public:
     struct Item {
@@ -22,9 +20,9 @@ public:
     // among several inputs; `problem` says why.
     int Collect(const std::vector<std::string>& inputs, std::string& problem);
 
-    // Copies the player into the folder and makes the links; `program` is
-    // the copy to run. False with `problem` set.
-    bool Stock(const CPrivateFolder& folder, const std::string& player, std::string& program,
+    // Copies the player into `folder` (this run's own, empty) and makes the
+    // links; `program` is the copy to run. False with `problem` set.
+    bool Stock(const std::string& folder, const std::string& player, std::string& program,
                std::string& problem) const;
 
     // The name under which the player lists a file named `fileName`: the

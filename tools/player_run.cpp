@@ -1,12 +1,16 @@
 #include "player_run.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
+
+#include "foundation/run_temp_folder.h"
 
 namespace {
 
@@ -22,9 +26,10 @@ void ForwardSignal(int signal) {
 
 constexpr int kForwardedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-}  // namespace
-
-int RunAndWait(const std::string& program) {
+// Runs the program with no arguments and waits for it; the exit status to
+// pass on (128 + the signal when it was killed), or -1 with errno set when
+// it could not be started. The program inherits `held` (-1: nothing).
+int RunHolding(const std::string& program, int held) {
     // The child reports a failed exec through this pipe; a successful one
     // closes it.
     int report[2];
@@ -46,6 +51,9 @@ int RunAndWait(const std::string& program) {
     if (child == 0) {
         for (size_t i = 0; i < 4; ++i) sigaction(kForwardedSignals[i], &saved[i], nullptr);
         sigprocmask(SIG_SETMASK, &previous, nullptr);
+        if (held >= 0) {
+            fcntl(held, F_SETFD, 0);
+        }
         char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
         execv(program.c_str(), argv);
         const int problem = errno;
@@ -84,4 +92,20 @@ int RunAndWait(const std::string& program) {
         return -1;
     }
     return status;
+}
+
+}  // namespace
+
+// The name another process knows the run folder's copy of the player by:
+// the folder's own descriptor name means nothing to it (a script player
+// opens itself again after the exec).
+std::string ProgramName(const std::string& path) {
+    char real[PATH_MAX];
+    return realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+}
+
+int RunAndWait(const std::string& program) {
+    // The player holds the folder too: should this tool be killed, the
+    // folder stays while the player still runs from it.
+    return RunHolding(ProgramName(program), RunTempFolderDescriptor());
 }

@@ -17,3 +17,6 @@ int RunAndWait(const std::string& program) {
     }
     return status;
 }
+
+// The run's folder has a plain name on Windows.
+std::string ProgramName(const std::string& path) { return path; }

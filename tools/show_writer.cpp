@@ -3,15 +3,13 @@
 
 #include "show_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zip.h>
 
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
-#include "file_bytes.h"
+#include "foundation/file_bytes.h"
+#include "foundation/result_text.h"
 #include "platform/embedded_store.h"
 
 namespace {
@@ -106,38 +104,14 @@ bool ShiftOffsets(std::vector<uint8_t>& archive, uint64_t shift) {
     return true;
 }
 
-// Writes the show beside OUTPUT and renames it into place.
-bool WriteWhole(const std::string& output, const std::vector<uint8_t>& program,
-                const std::vector<uint8_t>& archive, std::string& problem) {
-    std::string temp = output + ".XXXXXX";
-    int fd = ::mkstemp(&temp[0]);
-    if (fd < 0) {
-        problem = "cannot create " + output + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, program.data(), program.size()) && WriteAll(fd, archive.data(), archive.size()) &&
-              ::fchmod(fd, 0755) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        problem = "cannot write " + output + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (::rename(temp.c_str(), output.c_str()) != 0) {
-        problem = "cannot create " + output + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool WriteShow(const std::string& output, const std::string& player,
                const std::vector<std::vector<uint8_t>>& pictures, std::string& problem) {
     std::vector<uint8_t> program;
-    if (!ReadFile(player, UINT64_MAX >> 1, program)) {
-        problem = "cannot read the player " + player + ": " + std::strerror(errno);
+    const ResultCode read = ReadFileBytes(player.c_str(), SIZE_MAX, program);
+    if (read != resOK) {
+        problem = "cannot read the player " + player + ": " + ResultText(read);
         return false;
     }
     uint64_t archiveBegin = 0;
@@ -149,5 +123,12 @@ bool WriteShow(const std::string& output, const std::string& player,
         problem = "cannot build the archive";
         return false;
     }
-    return WriteWhole(output, program, archive, problem);
+    // Written beside OUTPUT and renamed into place.
+    program.insert(program.end(), archive.begin(), archive.end());
+    const ResultCode written = ReplaceFileBytes(output.c_str(), program.data(), program.size(), true);
+    if (written != resOK) {
+        problem = "cannot write " + output + ": " + ResultText(written);
+        return false;
+    }
+    return true;
 }

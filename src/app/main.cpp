@@ -1,5 +1,6 @@
 // The player program: the desktop backend, then the show.
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -18,7 +19,14 @@ int main(int argc, char** argv) {
         std::fputs(qtb::kNoDisplayMessage, stderr);
         return 1;
     }
-    // 1 means the show ran and ended; 0 that start-up failed.
+    QuitOnEndingSignals();
+    // 1 means the show ran and ended; 0 and 2 that it could not start.
     const int result = GlimmerlyMain();
+    if (const int signal = EndingSignal()) {
+        // Cleaned up; now end as the signal ends a program.
+        backend.reset();
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
     return result == 1 ? 0 : 1;
 }

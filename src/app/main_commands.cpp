@@ -28,6 +28,9 @@ void ExportRealPix() {
     if (gPlayer == nullptr || gPlayer->imageList == nullptr) {
         return;
     }
+    // The export reads every listed file; a picture it cannot have is
+    // reported by the export as any unreadable one is.
+    gPlayer->WriteOutPictures();
     CRealPixExport* exporter = new (std::nothrow) CRealPixExport;
     if (exporter != nullptr && exporter->ok) {
         exporter->Run(gPlayer->imageList);

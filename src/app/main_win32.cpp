@@ -12,7 +12,7 @@ int main() {
         return 1;
     }
     plat::InstallBackend(backend.get());
-    // 1 means the show ran and ended; 0 that start-up failed.
+    // 1 means the show ran and ended; 0 and 2 that it could not start.
     const int result = GlimmerlyMain();
     plat::InstallBackend(nullptr);
     return result == 1 ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "app/popup_menu.h"
 #include "app/program_icon.h"
 #include "app/resources.h"
+#include "app/unpack_failure.h"
 #include "foundation/app_utils.h"
 #include "player/main_window_frame.h"
 #include "player/player.h"
@@ -103,6 +104,15 @@ int GlimmerlyMain() {
         StopQuickTime();
         DeleteGlobals();
         return 0;
+    }
+
+    if (gPlayer->unpackFailure != resOK) {
+        // A show whose pictures never reached the disk has nothing to play:
+        // say why and end, rather than a black screen that says nothing.
+        ReportUnpackFailure(gPlayer->unpackFailure);
+        StopQuickTime();
+        DeleteGlobals();
+        return 2;
     }
 
     plat::AccelTable accelerators = LoadAcceleratorResource(kAccelTableId);

@@ -9,5 +9,6 @@
 bool InitializeApp();
 
 // The whole program: 0 when InitializeApp failed (after telling the user),
-// 1 when the message loop ended.
+// 2 when the program file's pictures could not be written out for the show
+// (after telling the user why), 1 when the message loop ended.
 int GlimmerlyMain();

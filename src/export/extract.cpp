@@ -3,11 +3,11 @@
 #include <climits>
 #include <string>
 
+#include "foundation/busy_cursor.h"
 #include "foundation/error_alert.h"
 #include "foundation/file.h"
 #include "foundation/get_put_file.h"
 #include "foundation/path_parts.h"
-#include "player/busy_cursor.h"
 
 namespace {
 

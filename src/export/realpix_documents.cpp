@@ -8,7 +8,7 @@
 #include <string>
 
 #include "export/realpix_export.h"
-#include "player/file_sp_array.h"
+#include "foundation/file_sp_array.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <new>
 #include <string>
 
+#include "foundation/busy_cursor.h"
 #include "foundation/deleter.h"
 #include "foundation/error_alert.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/path_parts.h"
 #include "foundation/web_addresses.h"
-#include "player/busy_cursor.h"
-#include "player/file_sp_array.h"
 
 char gLastExportFolder[kFileSpPathCapacity] = {};
 

@@ -3,12 +3,13 @@
 
 #include <string>
 
-#include "export/fitted_jpeg.h"
+#include "export/fitted_jpeg_writer.h"
 #include "export/realpix_export.h"
 #include "foundation/deleter.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/path_parts.h"
 #include "imaging/image.h"
-#include "player/file_sp_array.h"
+#include "picture/fitted_image.h"
 
 ResultCode CRealPixExport::WriteImages(const CFileSpArray* imageList) {
     if (imageList == nullptr || imageList->Count() == 0) {

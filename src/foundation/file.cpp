@@ -52,6 +52,13 @@ ResultCode CFile::Close() {
         return resInvalid;
     }
     Flush();
+    return CloseUnflushed();
+}
+
+ResultCode CFile::CloseUnflushed() {
+    if (!isOpen) {
+        return resInvalid;
+    }
     ResultCode result = file_calls::CloseFile(fd);
     fd = -1;
     isOpen = false;

@@ -44,10 +44,17 @@ public:
     // Creates a new empty file and leaves it closed; 17 when something of
     // that name exists. The four-character codes are carried and ignored.
     ResultCode Create(const char* creator, const char* type);
+    // Create and Open(kOpenWrite) in one step: the new file, made as Create
+    // makes it, is left open for writing.
+    ResultCode CreateOpen(const char* creator, const char* type);
     ResultCode Delete();
     ResultCode Open(int32_t mode);
     // Flushes (unless the mode cannot write), closes; always ends closed.
     virtual ResultCode Close();                                              // slot 1
+    // Closes without writing buffered data to the disk first, for files
+    // whose contents matter only while the program runs (temporary
+    // pictures); always ends closed.
+    ResultCode CloseUnflushed();
     // Writes buffered data to the disk; 0 without touching a read-only file.
     ResultCode Flush();
     virtual ResultCode GetSize(uint32_t& size);                               // slot 2

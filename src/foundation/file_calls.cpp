@@ -3,12 +3,14 @@
 
 #include "foundation/file_calls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/system_error.h"
 
@@ -36,23 +38,28 @@ int OpenFlags(int32_t mode) {
 
 }  // namespace
 
-ResultCode CreateNew(const char* path) {
+ResultCode CreateExclusive(const char* path, int& fd, bool program) {
     // Exclusive: an existing name, a dangling link included, gives EEXIST.
-    int created = open(path, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int created =
+        open(path, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, program ? 0755 : 0644);
     if (created < 0) {
         return LastErrnoResult();
     }
-    if (close(created) != 0) {
-        return LastErrnoResult();
-    }
+    fd = created;
     return resOK;
+}
+
+ResultCode CreateNew(const char* path) {
+    int created = -1;
+    const ResultCode result = CreateExclusive(path, created);
+    return result != resOK ? result : CloseFile(created);
 }
 
 ResultCode Remove(const char* path) {
     return unlink(path) == 0 ? resOK : LastErrnoResult();
 }
 
-ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
+ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegular) {
     // Non-blocking so that a pipe planted under a picture's name cannot
     // stall the open; regular files ignore the flag.
     int flags = OpenFlags(mode) | O_CLOEXEC;
@@ -72,6 +79,9 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
     if (!S_ISREG(info.st_mode)) {
         // Folders, devices and pipes are not files to this library.
         close(opened);
+        if (notRegular != nullptr) {
+            *notRegular = true;
+        }
         return resNoPermission;
     }
     if ((flags & O_NONBLOCK) != 0) {
@@ -154,6 +164,30 @@ ResultCode RemoveFolder(const char* path) {
 
 ResultCode Rename(const char* from, const char* to) {
     return std::rename(from, to) == 0 ? resOK : LastErrnoResult();
+}
+
+ResultCode FolderNames(const char* folder, std::vector<std::string>& names) {
+    names.clear();
+    DIR* listing = opendir(folder);
+    if (listing == nullptr) {
+        return LastFolderErrnoResult();
+    }
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(listing);
+    return resOK;
+}
+
+ResultCode ModifiedTime(const char* path, int64_t& seconds) {
+    struct stat info;
+    if (lstat(path, &info) != 0) {
+        return LastErrnoResult();
+    }
+    seconds = static_cast<int64_t>(info.st_mtime);
+    return resOK;
 }
 
 }  // namespace file_calls

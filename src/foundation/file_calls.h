@@ -6,6 +6,8 @@
 // on that system, never 0 for a failure. Descriptors are the C runtime's.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "foundation/file.h"
 #include "foundation/result_codes.h"
@@ -23,11 +25,15 @@ inline bool ModeCanWrite(int32_t mode) {
 // A new empty file, made exclusively (an existing name, a link included,
 // gives 17) and closed again.
 ResultCode CreateNew(const char* path);
+// The same, left open for writing in `fd`; `program` makes it runnable
+// (mode 0755 before the umask on Linux; nothing on Windows).
+ResultCode CreateExclusive(const char* path, int& fd, bool program = false);
 ResultCode Remove(const char* path);
 // Opens an existing regular file for `mode`: kOpenWrite truncates, modes
 // that can write refuse a link as the last component (-120), anything but a
-// regular file gives -54.
-ResultCode OpenExisting(const char* path, int32_t mode, int& fd);
+// regular file gives -54 (and sets `*notRegular` when given). The open never
+// waits: a pipe or device under the name is refused, not waited on.
+ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegular = nullptr);
 ResultCode CloseFile(int fd);
 // Writes what the system holds of the file to the disk.
 ResultCode Sync(int fd);
@@ -46,5 +52,17 @@ ResultCode RemoveFolder(const char* path);
 // `from` takes the name `to` in one step, replacing whatever is there (a
 // link there is replaced, not followed).
 ResultCode Rename(const char* from, const char* to);
+// The names in a folder, "." and ".." aside.
+ResultCode FolderNames(const char* folder, std::vector<std::string>& names);
+// When the entry at `path` (a link itself, not its target) was last
+// modified, in seconds of the system clock.
+ResultCode ModifiedTime(const char* path, int64_t& seconds);
+
+// The same on every system, over the calls above (file_transfer.cpp): as
+// many reads or writes as it takes to move `count` bytes. A read stops
+// early only at the end of the file; a write that makes no progress is a
+// failure (-36). `done` is how many moved, also on failure.
+ResultCode ReadFully(int fd, void* buffer, uint64_t count, uint64_t& done);
+ResultCode WriteFully(int fd, const void* buffer, uint64_t count, uint64_t& done);
 
 }  // namespace file_calls

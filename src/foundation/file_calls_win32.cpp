@@ -12,6 +12,9 @@
 #include <share.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "foundation/crt_error.h"
@@ -48,7 +51,7 @@ std::wstring Wide(const char* path) { return plat::SystemPath(path != nullptr ? 
 
 }  // namespace
 
-ResultCode CreateNew(const char* path) {
+ResultCode CreateExclusive(const char* path, int& fd, bool) {
     // Exclusive: an existing name, a link included, gives "exists".
     const std::wstring wide = Wide(path);
     if (wide.empty()) return resBadPath;
@@ -58,10 +61,14 @@ ResultCode CreateNew(const char* path) {
                   _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
         return LastCrtResult();
     }
-    if (_close(created) != 0) {
-        return LastCrtResult();
-    }
+    fd = created;
     return resOK;
+}
+
+ResultCode CreateNew(const char* path) {
+    int created = -1;
+    const ResultCode result = CreateExclusive(path, created);
+    return result != resOK ? result : CloseFile(created);
 }
 
 ResultCode Remove(const char* path) {
@@ -71,7 +78,7 @@ ResultCode Remove(const char* path) {
     return _wunlink(wide.c_str()) == 0 ? resOK : LastCrtResult();
 }
 
-ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
+ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegular) {
     const std::wstring wide = Wide(path);
     if (wide.empty() || (ModeCanWrite(mode) && IsLink(path))) {
         return resBadPath;
@@ -81,7 +88,11 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
     if (_wsopen_s(&opened, wide.c_str(), OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
                   _S_IREAD | _S_IWRITE) != 0) {
         // A folder opened as a file is refused as the system refuses it.
-        return LastCrtResult();
+        const ResultCode result = LastCrtResult();
+        if (notRegular != nullptr && plat::QueryPathKind(path, nullptr) == plat::PathKind::Folder) {
+            *notRegular = true;
+        }
+        return result;
     }
     struct _stat64 info;
     if (_fstat64(opened, &info) != 0) {
@@ -92,6 +103,9 @@ ResultCode OpenExisting(const char* path, int32_t mode, int& fd) {
     if ((info.st_mode & _S_IFMT) != _S_IFREG) {
         // Folders, devices and pipes are not files to this library.
         _close(opened);
+        if (notRegular != nullptr) {
+            *notRegular = true;
+        }
         return resNoPermission;
     }
     fd = opened;
@@ -180,6 +194,40 @@ ResultCode Rename(const char* from, const char* to) {
     if (!plat::ReplaceFileByRename(from, to, &error)) {
         return NonZeroResult(MapSystemError(error));
     }
+    return resOK;
+}
+
+ResultCode FolderNames(const char* folder, std::vector<std::string>& names) {
+    names.clear();
+    const std::wstring pattern = Wide((std::string(folder != nullptr ? folder : "") + "/*").c_str());
+    if (pattern.empty()) return resBadPath;
+    struct _wfinddata64i32_t entry;
+    ClearCrtError();
+    const intptr_t entries = _wfindfirst64i32(pattern.c_str(), &entry);
+    if (entries == -1) {
+        return errno == ENOENT ? resOK : LastCrtFolderResult();  // ENOENT: nothing matched
+    }
+    do {
+        // A name UTF-8 cannot carry (an unpaired surrogate) could not be
+        // named by the program either: it is left out.
+        std::string name;
+        if (plat::WideToUtf8(entry.name, wcslen(entry.name), name) && name != "." && name != "..") {
+            names.push_back(name);
+        }
+    } while (_wfindnext64i32(entries, &entry) == 0);
+    _findclose(entries);
+    return resOK;
+}
+
+ResultCode ModifiedTime(const char* path, int64_t& seconds) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
+    struct _stat64 info;
+    ClearCrtError();
+    if (_wstat64(wide.c_str(), &info) != 0) {
+        return LastCrtResult();
+    }
+    seconds = static_cast<int64_t>(info.st_mtime);
     return resOK;
 }
 

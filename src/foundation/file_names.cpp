@@ -13,6 +13,24 @@ ResultCode CFile::Create(const char*, const char*) {
     return file_calls::CreateNew(spec.path);
 }
 
+ResultCode CFile::CreateOpen(const char*, const char*) {
+    if (isOpen) {
+        CFile::Close();
+    }
+    if (!Terminated(spec)) {
+        return resBadPath;
+    }
+    int created = -1;
+    const ResultCode result = file_calls::CreateExclusive(spec.path, created);
+    if (result != resOK) {
+        return result;
+    }
+    fd = created;
+    mode = kOpenWrite;
+    isOpen = true;
+    return resOK;
+}
+
 ResultCode CFile::Delete() {
     if (!Terminated(spec)) {
         return resBadPath;

@@ -11,13 +11,51 @@
 namespace {
 
 // One read or write call moves at most this much; larger requests loop.
-constexpr uint32_t kMaxTransfer = uint32_t{1} << 30;
+constexpr uint64_t kMaxTransfer = uint64_t{1} << 30;
 
-uint32_t ChunkOf(uint32_t left) {
-    return left > kMaxTransfer ? kMaxTransfer : left;
+uint32_t ChunkOf(uint64_t left) {
+    return static_cast<uint32_t>(left > kMaxTransfer ? kMaxTransfer : left);
 }
 
 }  // namespace
+
+namespace file_calls {
+
+ResultCode ReadFully(int fd, void* buffer, uint64_t count, uint64_t& done) {
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    done = 0;
+    while (done < count) {
+        uint32_t got = 0;
+        const ResultCode result = ReadSome(fd, bytes + done, ChunkOf(count - done), got);
+        if (result != resOK) {
+            return result;
+        }
+        if (got == 0) {
+            break;  // the end of the file: a short read, not a failure
+        }
+        done += got;
+    }
+    return resOK;
+}
+
+ResultCode WriteFully(int fd, const void* buffer, uint64_t count, uint64_t& done) {
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    done = 0;
+    while (done < count) {
+        uint32_t put = 0;
+        const ResultCode result = WriteSome(fd, bytes + done, ChunkOf(count - done), put);
+        if (result != resOK) {
+            return result;
+        }
+        if (put == 0) {
+            return resIOError;  // no progress: never spin
+        }
+        done += put;
+    }
+    return resOK;
+}
+
+}  // namespace file_calls
 
 ResultCode CFile::Read(uint32_t& count, void* buffer, bool reportEof) {
     uint32_t wanted = count;
@@ -34,22 +72,10 @@ ResultCode CFile::Read(uint32_t& count, void* buffer, bool reportEof) {
     if (!file_calls::ModeCanRead(mode)) {
         return NonZeroResult(MapErrno(EBADF));
     }
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < wanted) {
-        uint32_t got = 0;
-        ResultCode result = file_calls::ReadSome(fd, bytes + done, ChunkOf(wanted - done), got);
-        if (result != resOK) {
-            count = done;
-            return (result == resEndOfFile && !reportEof) ? resOK : result;
-        }
-        if (got == 0) {
-            break;  // the end of the file: a short read, not a failure
-        }
-        done += got;
-    }
-    count = done;
-    return resOK;
+    uint64_t done = 0;
+    const ResultCode result = file_calls::ReadFully(fd, buffer, wanted, done);
+    count = static_cast<uint32_t>(done);
+    return (result == resEndOfFile && !reportEof) ? resOK : result;
 }
 
 ResultCode CFile::Write(uint32_t& count, const void* buffer) {
@@ -67,23 +93,10 @@ ResultCode CFile::Write(uint32_t& count, const void* buffer) {
     if (!file_calls::ModeCanWrite(mode)) {
         return NonZeroResult(MapErrno(EBADF));
     }
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    uint32_t done = 0;
-    while (done < wanted) {
-        uint32_t put = 0;
-        ResultCode result = file_calls::WriteSome(fd, bytes + done, ChunkOf(wanted - done), put);
-        if (result != resOK) {
-            count = done;
-            return result;
-        }
-        if (put == 0) {
-            count = done;
-            return resIOError;  // no progress: never spin
-        }
-        done += put;
-    }
-    count = done;
-    return resOK;
+    uint64_t done = 0;
+    const ResultCode result = file_calls::WriteFully(fd, buffer, wanted, done);
+    count = static_cast<uint32_t>(done);
+    return result;
 }
 
 ResultCode CFile::ReadBlock(uint32_t& count, CMemBlock& block, bool reportEof) {

@@ -39,12 +39,12 @@ ResultCode PrivateTempFolderName(char* out, size_t capacity) {
     return resOK;
 }
 
-ResultCode PrivateTempFolder(char* out, size_t capacity) {
+ResultCode OpenPrivateTempFolder(char* out, size_t capacity, int* fd) {
+    *fd = -1;
     ResultCode result = PrivateTempFolderName(out, capacity);
     if (result != resOK) {
         return result;
     }
-    const uid_t uid = geteuid();
     if (mkdir(out, 0700) == 0) {
         // The umask may have taken bits the owner needs.
         if (chmod(out, 0700) != 0) {
@@ -55,19 +55,31 @@ ResultCode PrivateTempFolder(char* out, size_t capacity) {
     }
     // Check the very folder the name leads to: a link or a non-folder under
     // our name is refused, not followed. A path-only descriptor needs no
-    // permission on the folder itself.
-    int folder = open(out, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // permission on the folder itself, and serves the *at() calls.
+    const int folder = open(out, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder < 0) {
         return (errno == ELOOP || errno == ENOTDIR) ? resNoPermission : LastFolderErrnoResult();
     }
-    result = resOK;
     struct stat info;
     if (fstat(folder, &info) != 0) {
         result = LastFolderErrnoResult();
-    } else if (!S_ISDIR(info.st_mode) || info.st_uid != uid || (info.st_mode & 077) != 0) {
+    } else if (!S_ISDIR(info.st_mode) || info.st_uid != geteuid() || (info.st_mode & 077) != 0) {
         // Only a folder that is ours alone can hold names others cannot plant.
         result = resNoPermission;
     }
-    close(folder);
+    if (result != resOK) {
+        close(folder);
+        return result;
+    }
+    *fd = folder;
+    return resOK;
+}
+
+ResultCode PrivateTempFolder(char* out, size_t capacity) {
+    int folder = -1;
+    const ResultCode result = OpenPrivateTempFolder(out, capacity, &folder);
+    if (folder >= 0) {
+        close(folder);
+    }
     return result;
 }

@@ -15,6 +15,13 @@
 // one of the 65536 names is taken.
 ResultCode MakeTempSpec(CFileSp& spec);
 
+// The next name MakeTempSpec would try, `extension` after it
+// ("axiFFFE.TMP.jpg"), formed without touching the disk: nothing is made or
+// tested, so whoever makes the file makes it exclusively (CFile::CreateOpen)
+// and takes another name when this one is taken. RunTempFolder's failures;
+// -120 when the name does not fit.
+ResultCode NextTempName(const char* extension, CFileSp& spec);
+
 // The length of a temporary name with the "/" before it.
 constexpr size_t kTempNameLength = sizeof("/axiFFFF.TMP") - 1;
 
@@ -30,3 +37,10 @@ ResultCode PrivateTempFolder(char* out, size_t capacity);
 
 // The same name without touching the disk: nothing is created or checked.
 ResultCode PrivateTempFolderName(char* out, size_t capacity);
+
+#ifndef _WIN32
+// PrivateTempFolder that also gives the folder it checked as a path-only
+// descriptor (`*fd`, -1 on failure; the caller closes it): whatever then
+// happens to the name, work relative to it stays in that folder.
+ResultCode OpenPrivateTempFolder(char* out, size_t capacity, int* fd);
+#endif

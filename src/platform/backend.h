@@ -87,6 +87,8 @@ public:
     virtual bool MouseButtonsSwapped() = 0;
     virtual WinPoint CursorPosition() = 0;
     virtual bool ButtonEventPending() = 0;
+    // Only a backend that takes termination signals is ever told to end.
+    virtual bool EndRequested() { return false; }
     virtual int ScreenDepth() = 0;
     virtual WinRect ScreenRect() = 0;
     virtual FrameMetrics CaptionFrameMetrics() { return FrameMetrics{}; }

@@ -30,6 +30,11 @@ constexpr uint64_t kMaxTotal = 512ull * 1024 * 1024;
 // its own size is a bomb: the entries may unpack to a few times the archive.
 constexpr uint64_t kUnpackFactor = 4;
 constexpr uint64_t kUnpackAllowance = 1024 * 1024;
+// Ids are 16-bit, as resource ids are on Windows, and a store holds no more
+// blobs than one type can have: many tiny entries cost memory and time of
+// their own, whatever their bytes.
+constexpr uint32_t kMaxBlobId = 0xFFFF;
+constexpr size_t kMaxBlobs = size_t{kMaxBlobId} + 1;
 
 uint64_t UnpackBudget(uint64_t sliceSize) {
     return std::min(kMaxTotal, sliceSize * kUnpackFactor + kUnpackAllowance);
@@ -63,8 +68,10 @@ private:
     int fd_;
 };
 
+// Non-blocking, so that a pipe under the name is refused rather than waited
+// on; regular files ignore the flag.
 bool OpenRegular(const std::string& path, int* fd, uint64_t* size) {
-    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (*fd < 0) return false;
     struct stat st;
     if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
@@ -122,17 +129,20 @@ bool LocateIn(int fd, uint64_t fileSize, uint64_t* start, uint64_t* begin = null
     return false;
 }
 
-// "<type>/<id>" with a plain decimal id (no sign, no leading zeros).
+// "<type>/<id>" with a plain decimal id of 0 to 65535 (no sign, no leading
+// zeros).
 bool IsBlobName(const char* name) {
     const char* slash = std::strrchr(name, '/');
     if (slash == nullptr || slash == name) return false;
     const char* digits = slash + 1;
     size_t length = std::strlen(digits);
-    if (length == 0 || length > 9 || (length > 1 && digits[0] == '0')) return false;
+    if (length == 0 || length > 5 || (length > 1 && digits[0] == '0')) return false;
+    uint32_t id = 0;
     for (size_t i = 0; i < length; ++i) {
         if (digits[i] < '0' || digits[i] > '9') return false;
+        id = id * 10 + static_cast<uint32_t>(digits[i] - '0');
     }
-    return true;
+    return id <= kMaxBlobId;
 }
 
 }  // namespace
@@ -177,7 +187,7 @@ EmbeddedStore::EmbeddedStore(const std::string& programPath) {
     const uint64_t budget = UnpackBudget(sliceSize);
     uint64_t total = 0;
     zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
+    for (zip_int64_t index = 0; index < count && blobs_.size() < kMaxBlobs; ++index) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) continue;

@@ -131,6 +131,7 @@ bool KeyToggled(int virtualKey) { return Current().KeyToggled(virtualKey); }
 bool MouseButtonsSwapped() { return Current().MouseButtonsSwapped(); }
 WinPoint CursorPosition() { return Current().CursorPosition(); }
 bool ButtonEventPending() { return Current().ButtonEventPending(); }
+bool EndRequested() { return Current().EndRequested(); }
 int ScreenDepth() { return Current().ScreenDepth(); }
 WinRect ScreenRect() { return Current().ScreenRect(); }
 FrameMetrics CaptionFrameMetrics() { return Current().CaptionFrameMetrics(); }

@@ -257,6 +257,10 @@ bool KeyToggled(int virtualKey);            // Caps Lock's toggle state
 bool MouseButtonsSwapped();
 WinPoint CursorPosition();                  // screen coordinates
 bool ButtonEventPending();                  // a button message waits in the queue
+// The program was told from outside to end (a termination signal): long
+// work done without the message loop, such as a reveal, stops early, as
+// the loop is about to end.
+bool EndRequested();
 
 // ---- Screen, program file, resources --------------------------------------
 int ScreenDepth();                          // bits per pixel, 24 when unknown

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/file_sp.h"
-#include "player/file_sp_array.h"
+#include "foundation/file_sp_array.h"
 
 // The list's order: paths compared with ASCII letters folded to lower case,
 // byte by byte as signed 8-bit values (so bytes 0x80 to 0xFF come before

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/base_object.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/result_codes.h"
-#include "player/file_sp_array.h"
 
 // Lists the files of one folder whose extension is accepted into a target
 // list (not owned).

@@ -7,6 +7,7 @@
 #include "foundation/run_temp_folder.h"
 #include "imaging/creation.h"
 #include "player/compare_file_sps.h"
+#include "player/embedded_pictures.h"
 #include "player/image_list.h"
 #include "player/main_window_frame.h"
 
@@ -28,16 +29,14 @@ CPlayer::~CPlayer() {
     delete screenImage;
     screenImage = nullptr;
     DeleteTempFiles();
+    delete embedded;
+    embedded = nullptr;
     delete imageList;
     imageList = nullptr;
 }
 
 void CPlayer::DeleteTempFiles() {
-    if (tempFilesListed && imageList != nullptr) {
-        for (uint32_t i = 0; i < imageList->Count(); ++i) {
-            CFile(imageList->At(i)).Delete();
-        }
-    }
+    // Every temporary file is in this run's folder, which goes with them.
     tempFilesListed = false;
     ReleaseRunTempFolder();
 }
@@ -72,9 +71,14 @@ ResultCode CPlayer::Start(plat::Window main) {
     // Pictures of earlier shows that ended without tidying up (killed, or
     // their machine went down) go before this show writes its own.
     ClearStaleTempFolders();
-    ResultCode result = LoadEmbeddedImages(imageList);
+    embedded = new (std::nothrow) CEmbeddedPictures();
+    if (embedded == nullptr) {
+        return resNoMemory;
+    }
+    ResultCode result = embedded->List(*imageList);
     tempFilesListed = imageList->Count() > 0;
     if (result != resOK) {
+        unpackFailure = result;
         return result;
     }
     if (imageList->Count() == 0) {
@@ -87,6 +91,15 @@ ResultCode CPlayer::Start(plat::Window main) {
         return resCancelled;
     }
     SortFileSps(*imageList);
+    if (tempFilesListed) {
+        // The pictures are written as the show reaches them; one must fit.
+        embedded->Arrange(*imageList);
+        result = embedded->UnpackFirst(*imageList);
+        if (result != resOK) {
+            unpackFailure = result;
+            return result;
+        }
+    }
 
     slideTimer = new (std::nothrow) CSlideTimer();
     if (slideTimer == nullptr || !slideTimer->ok) {
@@ -102,7 +115,10 @@ ResultCode CPlayer::Start(plat::Window main) {
     // Remembered settings replace the whole record; the slide timer keeps
     // its own times until the Preferences dialog next closes.
     uint8_t scratch[kPrefsFileSize];
-    if (prefs.ReadFromFile(scratch) == resOK && CPrefs::ImageRemembers(scratch)) {
+    const ResultCode read = prefs.ReadFromFile(scratch);
+    // What a save cut off by a kill or a crash left beside the file goes.
+    CPrefs::ClearStaleSaves();
+    if (read == resOK && CPrefs::ImageRemembers(scratch)) {
         prefs.LoadImage(scratch);
     } else {
         prefs.ApplyDefaults();
@@ -149,6 +165,9 @@ ResultCode CPlayer::Start(plat::Window main) {
 }
 
 ResultCode CPlayer::ComposeSlide(int32_t index) {
+    if (embedded != nullptr) {
+        embedded->Unpack(*imageList, static_cast<uint32_t>(index));
+    }
     const CFileSp& file = imageList->At(static_cast<uint32_t>(index));
     ResultCode result = resOK;
     if (prefetcher == nullptr ||
@@ -171,6 +190,9 @@ void CPlayer::PrepareNextSlide() {
         prefetcher->Drop();
         return;
     }
+    if (embedded != nullptr) {
+        embedded->Unpack(*imageList, static_cast<uint32_t>(next));
+    }
     const CFileSp& file = imageList->At(static_cast<uint32_t>(next));
     // Other types go through the importer, on this thread, at their tick.
     if (!CSlideComposer::Handles(file)) {
@@ -178,6 +200,13 @@ void CPlayer::PrepareNextSlide() {
         return;
     }
     prefetcher->Prepare(static_cast<int32_t>(next), file, prefs.upScaleSmall != 0);
+}
+
+ResultCode CPlayer::WriteOutPictures() {
+    if (embedded == nullptr || imageList == nullptr) {
+        return resOK;
+    }
+    return embedded->UnpackAll(*imageList);
 }
 
 void CPlayer::PlaceImageWindow() {

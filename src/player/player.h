@@ -4,12 +4,13 @@
 
 #include "foundation/base_object.h"
 #include "foundation/file_sp.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/result_codes.h"
 #include "imaging/im_rect.h"
 #include "imaging/image.h"
+#include "picture/slide_composer.h"
 #include "platform/platform.h"
-#include "player/file_sp_array.h"
-#include "player/slide_composer.h"
+#include "player/embedded_pictures.h"
 #include "player/slide_prefetcher.h"
 #include "player/slide_timer.h"
 #include "prefs/prefs.h"
@@ -46,8 +47,13 @@ public:
     // success (also when the image window cannot be created: that is
     // reported in a message box), 9 when an object or its storage cannot be
     // made or the first image cannot be shown, 24 when there is nothing to
-    // show, or the list builders' own codes (6, 9); 15 when called again.
+    // show, or the list builders' own codes (6, 9, and unpackFailure's);
+    // 15 when called again.
     ResultCode Start(plat::Window mainWindow);
+
+    // Writes every embedded picture not yet written to its file, for
+    // whatever reads the whole list (the export): 0, or the first failure.
+    ResultCode WriteOutPictures();
 
     // The Play command: menu bar away, showing on, one image on.
     void Play();
@@ -103,6 +109,12 @@ public:
     // The list names temporary files the player wrote (embedded pictures);
     // they go when the player does.
     bool tempFilesListed = false;
+    // The program file's pictures, written out as the show reaches them.
+    CEmbeddedPictures* embedded = nullptr;
+    // Why the program file's pictures could not be written out for the show
+    // (the private temporary folder refused, or not one of them fits), 0
+    // when they can be or there are none.
+    ResultCode unpackFailure = resOK;
     // Composes JPEG and BMP slides on this thread; keeps its buffers.
     CSlideComposer composer;
     // The next slide, composed ahead on a worker thread (null when off or
@@ -111,7 +123,6 @@ public:
     CSlidePrefetcher::Mode prefetchMode = CSlidePrefetcher::Mode::kThread;
 
 private:
-    ResultCode ShowImported(CImage* target, const CFileSp& fileSp);
     void RevealRows();
     void PlaceImageWindow();
     // Deletes the temporary files of the list and this run's temporary folder.

@@ -1,8 +1,13 @@
 #include "player/player.h"
 
 #include <cmath>
+#include <string>
 
+#include "foundation/busy_cursor.h"
+#include "foundation/error_alert.h"
+#include "picture/imported_picture.h"
 #include "player/reveal_pacer.h"
+#include "readers/importer.h"
 
 uint32_t CPlayer::RowDelayMicros(float seconds, int32_t rows) {
     if (rows <= 0) {
@@ -18,6 +23,25 @@ uint32_t CPlayer::RowDelayMicros(float seconds, int32_t rows) {
         return kMaxRowDelayMicros;
     }
     return static_cast<uint32_t>(delay);
+}
+
+ResultCode CPlayer::ShowImage(CImage* target, const CFileSp& fileSp) {
+    CBusyCursor busy;
+    if (target == nullptr || !target->valid) {
+        return resBadState;
+    }
+    // Composing always starts from the whole screen image.
+    target->SetBounds(target->Extent());
+
+    if (CSlideComposer::Handles(fileSp)) {
+        return composer.Compose(*target, fileSp, prefs.upScaleSmall != 0);
+    }
+    if (IsQuickTimeAvailable()) {
+        return ComposeImported(*target, fileSp, prefs.upScaleSmall != 0, imageWindow);
+    }
+    const std::string text = "Unable to load the image: " + fileSp.GetBaseName();
+    ShowErrorAlert(text.c_str());
+    return resOK;
 }
 
 void CPlayer::Tick() {
@@ -67,10 +91,11 @@ void CPlayer::RevealRows() {
             InvalidateArea(screenImage->Extent());
         } else {
             // Row i goes up i + 1 row delays after the start, however long
-            // the draws take, so the whole reveal lasts the fade.
+            // the draws take, so the whole reveal lasts the fade. A program
+            // told to end stops revealing: its loop ends next.
             CRevealPacer pacer;
             uint32_t due = 0;
-            for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t i = 0; i < rows && !plat::EndRequested(); ++i) {
                 due += delay;
                 pacer.WaitUntil(due);
                 screenImage->SetBounds(ImRect{i, 0, i + 1, screenImage->width});

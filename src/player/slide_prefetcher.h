@@ -9,7 +9,7 @@
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
 #include "imaging/image.h"
-#include "player/slide_composer.h"
+#include "picture/slide_composer.h"
 
 // The next slide, read and composed before its time into a spare screen
 // image. The player asks for the slide the timer will show next; when that

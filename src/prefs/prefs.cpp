@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "foundation/app_folder.h"
+#include "foundation/file_bytes.h"
 #include "foundation/file.h"
 #include "foundation/file_sp.h"
 
 namespace {
 
 constexpr const char* kPrefsFileName = "prefs.dat";
-constexpr const char* kPrefsNewFileName = "prefs.dat.new";
 
 }  // namespace
 
@@ -41,46 +41,28 @@ ResultCode CPrefs::ReadFromFile(uint8_t (&scratch)[kPrefsFileSize]) {
 
 ResultCode CPrefs::WriteToFile() {
     CFileSp spec;
-    CFileSp beside;
-    if (MakeAppFolderSpec(kPrefsFileName, spec) != resOK ||
-        MakeAppFolderSpec(kPrefsNewFileName, beside) != resOK) {
+    if (MakeAppFolderSpec(kPrefsFileName, spec) != resOK) {
         return resFailed;
-    }
-    // The new image is written beside the old file and takes its name only
-    // once complete: a full disk or a quota keeps the remembered settings.
-    CFile file(beside);
-    file.Delete();  // left by a write that was cut off, if any
-    ResultCode result = WriteImage(file);
-    if (result == resOK) {
-        result = file.MoveOver(spec);
-    }
-    if (result != resOK) {
-        file.Delete();
-    }
-    return result;
-}
-
-ResultCode CPrefs::WriteImage(CFile& file) const {
-    ResultCode result = file.Create("dat", "ostv");
-    if (result != resOK) {
-        return result;
-    }
-    result = file.Open(kOpenWrite);
-    if (result != resOK) {
-        return result;
     }
     uint8_t image[kPrefsFileSize];
     StoreImage(image);
-    uint32_t count = kPrefsFileSize;
-    result = file.Write(count, image);
-    if (result == resOK && count != kPrefsFileSize) {
-        result = resIOError;
+    return WritePrefsFile(spec.path, image, kPrefsFileSize);
+}
+
+ResultCode CPrefs::WritePrefsFile(const char* path, const void* bytes, size_t size) {
+    // The new image is written beside the old file under a name of its own
+    // and takes the file's name only once complete: a full disk or a quota
+    // keeps the remembered settings, and two shows of one folder saving at
+    // once never write into each other's file.
+    ClearStaleReplacements(path);
+    return ReplaceFileBytes(path, bytes, size);
+}
+
+void CPrefs::ClearStaleSaves() {
+    CFileSp spec;
+    if (MakeAppFolderSpec(kPrefsFileName, spec) == resOK) {
+        ClearStaleReplacements(spec.path);
     }
-    if (result == resOK) {
-        result = file.Flush();  // a full disk may say so only here
-    }
-    const ResultCode closed = file.Close();
-    return result != resOK ? result : closed;
 }
 
 void CPrefs::LoadImage(const uint8_t (&image)[kPrefsFileSize]) {

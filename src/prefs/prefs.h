@@ -59,11 +59,20 @@ public:
     // file is shorter than 148 bytes. Changes the working directory to the
     // program's folder.
     ResultCode ReadFromFile(uint8_t (&scratch)[kPrefsFileSize]);
-    // Replaces prefs.dat with exactly the record's 148-byte image, written
-    // first to prefs.dat.new beside it and renamed over it once complete, so
-    // a failure keeps the old file (and leaves no prefs.dat.new). 1 when the
-    // program's folder cannot be named, else the first failing step's result.
+    // Replaces prefs.dat with exactly the record's 148-byte image
+    // (WritePrefsFile). 1 when the program's folder cannot be named, else
+    // the first failing step's result.
     ResultCode WriteToFile();
+    // Replaces the settings file at `path` with `size` bytes (a file image,
+    // or whatever glimmerly-tool carries back from a show) in one step:
+    // written beside it under a name of its own ("prefs.dat.new-XXXXXX"),
+    // synced and renamed over it, so the file always holds the old bytes or
+    // the new ones and a failure leaves no new file. What saves cut off
+    // earlier left beside it goes first.
+    static ResultCode WritePrefsFile(const char* path, const void* bytes, size_t size);
+    // Removes what saves of prefs.dat beside the program that were cut off
+    // (killed, a crash) left there; a save in progress stays.
+    static void ClearStaleSaves();
 
     // Copies a whole file image into the record, reserved bytes included.
     void LoadImage(const uint8_t (&image)[kPrefsFileSize]);
@@ -82,8 +91,4 @@ public:
     const PrefsFileImage& Image() const { return *this; }
 
     bool ok = false;
-
-private:
-    // Creates `file`, writes the image to it in full and closes it.
-    ResultCode WriteImage(CFile& file) const;
 };

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/globals.h"
@@ -16,12 +19,25 @@
 #include "player/player.h"
 #include "player/slide_timer.h"
 #include "support/program_folder.h"
+#include "support/small_tmpfs.h"
+#include "support/test_system.h"
 
 namespace {
 
 using Stop = plat::VirtualDesktop::StopReason;
 
 class StartupTest : public ShellTest {};
+
+// Temporary pictures ("axi....TMP.jpg") anywhere under `folder`.
+size_t PicturesUnder(const std::string& folder) {
+    size_t count = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        count += it->path().filename().string().rfind("axi", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
 
 TEST_F(StartupTest, MainWindowHangsItsFrameAndMenuBarOffTheScreen) {
     AddThreePictures();
@@ -187,16 +203,6 @@ TEST_F(StartupTest, WithNothingToShowEscEndsTheProgram) {
              desk().HoldKey(plat::vk::kEscape);
              desk().ScriptAction(50, [this] { desk().ReleaseKey(plat::vk::kEscape); });
          }},
-        {"a temporary folder that cannot be written",
-         [this] {
-             EmbedThreePictures();
-             // A file where the private temporary folder would go.
-             char name[kFileSpPathCapacity];
-             ASSERT_EQ(PrivateTempFolder(name, sizeof(name)), resOK);
-             std::error_code error;
-             ASSERT_TRUE(std::filesystem::remove(name, error));
-             ASSERT_TRUE(testing_support::WriteWholeFile(name, "x", 1));
-         }},
         {"an image window that could not be made",
          [this] {
              AddThreePictures();
@@ -233,6 +239,73 @@ TEST_F(StartupTest, WithNothingToShowThePopUpsStopPlayerEndsTheProgram) {
     EXPECT_EQ(desk().LastStop(), Stop::Quit);
     EXPECT_EQ(desk().QuitCode(), 0);
     EXPECT_LT(desk().NowMs(), 1000u);
+}
+
+// A self-running show whose pictures cannot reach the disk has nothing to
+// play: it says why, in a message box and on standard error, and ends with
+// a status of its own instead of a black screen.
+TEST_F(StartupTest, PicturesThatCannotBeUnpackedAreReportedAndEndTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string& privateFolder)> plant;  // false: skip
+        const char* says;
+    };
+    std::unique_ptr<testing_support::SmallTmpfs> disk;
+    const Case cases[] = {
+        {"a file at the private folder's name",
+         [](const std::string& name) { return testing_support::WriteWholeFile(name, "x", 1); },
+         "is not this user's own"},
+        {"a link to another folder there",
+         [this](const std::string& name) {
+             std::error_code error;
+             std::filesystem::create_directory(folder() + "/elsewhere", error);
+             std::filesystem::create_directory_symlink(folder() + "/elsewhere", name, error);
+             return !error;
+         },
+         "is not this user's own"},
+        {"a temporary file system with no room",
+         [&](const std::string&) {
+             disk = std::make_unique<testing_support::SmallTmpfs>(folder() + "/tiny", 4096);
+             if (!disk->Mounted()) {
+                 return false;
+             }
+             // Filled to the last block, with its private folder ready.
+             testing_support::SetEnvironment("TMPDIR", disk->folder());
+             char name[kFileSpPathCapacity];
+             EXPECT_EQ(PrivateTempFolder(name, sizeof(name)), resOK);
+             std::string fill(64 * 1024, 'x');
+             testing_support::WriteWholeFile(disk->folder() + "/fill", fill.data(), fill.size());
+             return true;
+         },
+         "there is no room for them"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        EmbedThreePictures();
+        char name[kFileSpPathCapacity];
+        ASSERT_EQ(PrivateTempFolderName(name, sizeof(name)), resOK);
+        if (!c.plant(name)) {
+            std::printf("skipped \"%s\": %s\n", c.name, disk ? disk->why().c_str() : "");
+            continue;
+        }
+        ASSERT_EQ(PrivateTempFolderName(name, sizeof(name)), resOK);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GlimmerlyMain(), 2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(desk().MessageBoxes().size(), 1u);
+        const auto& box = desk().MessageBoxes()[0];
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_NE(box.text.find("The show's pictures cannot be unpacked: "), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(c.says), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(name), std::string::npos) << box.text;
+        EXPECT_EQ(said, "glimmerly: " + box.text + "\n");
+        // It ends there: no loop, nothing left.
+        EXPECT_EQ(desk().LastStop(), plat::VirtualDesktop::StopReason::None);
+        EXPECT_EQ(gPlayer, nullptr);
+        EXPECT_EQ(PicturesUnder(disk ? disk->folder() : folder() + "/tmp"), 0u);
+        disk.reset();
+    }
 }
 
 TEST_F(StartupTest, FailedInitializationReportsAndReturnsZero) {
@@ -303,11 +376,13 @@ TEST_F(StartupTest, TemporaryPicturesGoHoweverTheShowEnds) {
         const char* refusedClass;
         int key;       // 0: none; the show plays to its end
         bool ctrl;
+        // Written by then: the first picture, and the next one prepared.
+        size_t during;
     } cases[] = {
-        {"Esc", "", plat::vk::kEscape, false},
-        {"Exit (Ctrl+Q)", "", plat::vk::Letter('Q'), true},
-        {"the end of the pass", "", 0, false},
-        {"a start that failed", "ImageClass", plat::vk::Letter('Q'), true},
+        {"Esc", "", plat::vk::kEscape, false, 2},
+        {"Exit (Ctrl+Q)", "", plat::vk::Letter('Q'), true, 2},
+        {"the end of the pass", "", 0, false, 2},
+        {"a start that failed", "ImageClass", plat::vk::Letter('Q'), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +396,7 @@ TEST_F(StartupTest, TemporaryPicturesGoHoweverTheShowEnds) {
         }
         EXPECT_EQ(GlimmerlyMain(), 1);
         EXPECT_EQ(desk().LastStop(), Stop::Quit);
-        EXPECT_EQ(during, 3u);
+        EXPECT_EQ(during, c.during);
         EXPECT_EQ(TempFileCount(), 0u);
     }
 }

@@ -2,7 +2,8 @@
 # Under Wine: glimmerly-tool.exe pack makes a self-running show of the
 # pictures in the order given, carried as RT_RCDATA resources that play as
 # ids 2, 1, 0, as on Linux; a PNG among them is re-encoded as JPEG. The
-# pictures written to the temporary folder for the show go when it ends.
+# pictures are written to the temporary folder as the show reaches them and
+# go when it ends.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 
@@ -28,7 +29,8 @@ temp_pictures() {
 
 e2e_start_wine_show "$E2E_WORK/packed/show.exe"
 wait_region_colour 412 334 200 100 2010C0 4 30 || fail "first slide is not embedded picture 2"
-[ "$(temp_pictures)" = "3" ] || fail "the show's three pictures are not in its run folder"
+# Written out as the show reaches them: the first and the one prepared next.
+[ "$(temp_pictures)" = "2" ] || fail "not 2 of the show's pictures in its run folder: $(temp_pictures)"
 keys space
 keys Down
 wait_region_colour 412 334 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"

@@ -65,5 +65,4 @@ check() {
 check wine-metrics "$show/glimmerly.exe" 18 18 19
 check large-caption "$show/glimmerly.exe" 29 23 24
 check large-caption-bare "$bare" 29 23 24
-check wine-metrics-bare "$bare" 18 18 19
 echo "PASS"

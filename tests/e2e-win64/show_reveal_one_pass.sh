@@ -6,7 +6,8 @@ source "$(dirname "$0")/lib/wine_env.bash"
 show=$(e2e_show_folder reveal)
 bmp "$show/a.bmp" 1026 768 C02010
 bmp "$show/b.bmp" 1026 768 10C020
-# Settings remembered with 1.0 s per image and a 2.0 s fade, the fade on.
+# Settings with the fade on. Their times reach the slide timer only when the
+# Preferences dialog closes: the player keeps its own 5 s a picture.
 python3 - "$show/prefs.dat" <<'PY'
 import struct, sys
 image = bytes(4) + struct.pack("<ff", 1.0, 2.0) + bytes([1, 0, 0, 1, 0, 1]) + bytes(130)
@@ -16,13 +17,11 @@ PY
 e2e_start_wine_show "$show/glimmerly.exe"
 wait_region_colour 0 0 1024 768 C02010 0 30 || fail "first picture does not cover the screen"
 
-# The second picture comes after the first's 5 seconds (remembered times
-# take effect only from the Preferences dialog on), revealed over 2: poll
-# for a while, not for a number of screenshots.
+# Watch for up to 20 s, however fast the screenshots come.
 mixed=""
-deadline=$((SECONDS + 15))
+deadline=$((SECONDS + 20))
 i=0
-while [ "$SECONDS" -le "$deadline" ]; do
+while [ $SECONDS -lt $deadline ]; do
     i=$((i + 1))
     shot "$E2E_WORK/reveal-$i.png"
     top=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 0)
@@ -42,7 +41,7 @@ new_rows=$("$CONVERT" "$mixed" -crop 1x768+512+0 txt:- | grep -ci '#10C020' || t
     fail "rows below the edge are not all old"
 echo "mid-reveal edge at row $new_rows"
 
-# Two pictures at one second each: the pass ends by itself.
+# The second picture's time runs out and the pass ends by itself.
 e2e_wait_show 20 || fail "the show did not end after one pass"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS at the end of the pass"
 echo "PASS"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Under Wine: glimmerly-tool.exe play FOLDER, with FOLDER written as Windows
-# writes it, runs the player from a private folder holding a copy or a hard
-# link of the player, of each picture and of the folder's prefs.dat; the show
-# plays the pictures in the player's order, the tool ends with the player's
-# status, and the private folder goes with it.
+# writes it, runs the player from a run folder of its own (with its lock)
+# holding a copy of the player and copies or hard links of each picture and
+# of the folder's prefs.dat; the show plays the pictures in the player's
+# order, the tool ends with the player's status, and the folder goes with
+# it.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 
@@ -16,7 +17,7 @@ echo "not a picture" >"$pics/notes.txt"
 printf 'settings' >"$pics/prefs.dat"
 
 private_folders() {
-    find "${WINEPREFIX:?}/drive_c/users" -maxdepth 5 -path '*/glimmerly/glimmerly-play.*' -type d 2>/dev/null
+    find "${WINEPREFIX:?}/drive_c/users" -maxdepth 6 -path '*/glimmerly/run-*' -type d 2>/dev/null
 }
 [ -z "$(private_folders)" ] || fail "a private folder of an earlier play is left: $(private_folders)"
 
@@ -24,7 +25,7 @@ e2e_start_show "$WINE64" "$WIN_TOOL" play "$(win_path "$pics")"
 wait_region_colour 412 334 200 100 C02010 4 30 || fail "the first picture (a.bmp) did not show"
 private=$(private_folders)
 [ "$(wc -l <<<"$private")" = 1 ] && [ -n "$private" ] || fail "not one private folder: $private"
-[ "$(cd "$private" && ls | LC_ALL=C sort | tr '\n' ' ')" = "a.bmp b.jpg c.png glimmerly.exe prefs.dat " ] ||
+[ "$(cd "$private" && ls | LC_ALL=C sort | tr '\n' ' ')" = "a.bmp b.jpg c.png glimmerly.exe lock prefs.dat " ] ||
     fail "the private folder holds: $(ls "$private")"
 for name in a.bmp b.jpg c.png prefs.dat; do
     cmp -s "$private/$name" "$pics/$name" || fail "$name in the private folder differs from the original"

@@ -4,8 +4,8 @@
 # decoded pixels, test cards by decoded pixels, composed screens byte for
 # byte (JPEG and BMP through the program's readers, PNG, GIF and TIFF
 # through the Windows Imaging Component and Qt), pack holding the same
-# pictures, and extract from a packed Windows show giving back exactly what
-# was packed.
+# pictures, extract from a packed Windows show giving back exactly what
+# was packed, and web writing the same page and pictures.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
@@ -90,4 +90,18 @@ cmp "$pics/a.jpg" "$E2E_WORK/win/extracted/image2.JPG" || fail "image2 is not a.
 rmse=$("$COMPARE" -metric RMSE "$pics/e.png" "$E2E_WORK/win/extracted/image1.JPG" null: 2>&1 || true)
 python3 -c "import sys; sys.exit(0 if float('$rmse'.split('(')[1].split(')')[0]) < 0.03 else 1)" ||
     fail "image1 is not the PNG re-encoded (RMSE $rmse)"
+
+# ---- web: the same page byte for byte (it names its pictures relatively),
+# the same pictures by decoded pixels
+"$LINUX_TOOL" web --size 300x200 --names "$E2E_WORK/linux/Web.html" "$pics/a.jpg" "$pics/e.png" "$pics/h.bmp" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "Linux web failed: $(cat "$E2E_WORK/err.txt")"
+win_tool web --size 300x200 --names "$E2E_WORK/win/Web.html" "$pics/a.jpg" "$pics/e.png" "$pics/h.bmp" \
+    >"$E2E_WORK/err.txt" 2>&1 || fail "Windows web failed: $(cat "$E2E_WORK/err.txt")"
+cmp "$E2E_WORK/linux/Web.html" "$E2E_WORK/win/Web.html" || fail "the web pages differ"
+[ "$(ls "$E2E_WORK/win/Web files" | tr '\n' ' ')" = "a.jpg e.jpg h.jpg " ] ||
+    fail "the web folder holds $(ls "$E2E_WORK/win/Web files")"
+for picture in a e h; do
+    same_pixels "$E2E_WORK/linux/Web files/$picture.jpg" "$E2E_WORK/win/Web files/$picture.jpg" ||
+        fail "the web show's $picture.jpg decodes differently"
+done
 echo "PASS"

@@ -18,10 +18,13 @@ image = bytes(4) + struct.pack("<ff", 1.5, 0.0) + bytes([0, 0, 0, 1, 0, 1]) + by
 open(sys.argv[1], "wb").write(image)
 PY
 before=$(md5sum <"$show/prefs.dat")
-ls -A "$TMPDIR" >"$E2E_WORK/tmp-before"
+private="$TMPDIR/glimmerly-$(id -u)"
 
 e2e_start_show "$TOOL" play --player "$PLAYER" "$show"
 wait_region_colour 412 334 200 100 C02010 4 20 || fail "the JPEG did not come first"
+# play runs the player from a folder of its own in the private one.
+[ "$(find "$private" -mindepth 2 -maxdepth 2 -name glimmerly | wc -l)" = 1 ] ||
+    fail "no copy of the player in a run folder: $(find "$private" 2>&1)"
 # The pace stays 5 s until the Preferences dialog closes; step instead.
 keys space Down
 wait_region_colour 412 334 200 100 10C020 0 6 || fail "the PNG did not come second"
@@ -31,9 +34,7 @@ wait_region_colour 412 334 200 100 2010C0 0 6 || fail "the BMP did not come thir
 keys Down
 e2e_wait_show 10 || fail "the show did not end after one pass"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS: $(cat "$E2E_WORK/show.log")"
-ls -A "$TMPDIR" >"$E2E_WORK/tmp-after"
-# The player's own folder for embedded pictures may be made; nothing of play's stays.
-grep -q "glimmerly-play" "$E2E_WORK/tmp-after" && fail "a temporary folder of play was left: $(cat "$E2E_WORK/tmp-after")"
+[ -z "$(ls -A "$private")" ] || fail "a temporary folder was left: $(ls -A "$private")"
 [ "$(md5sum <"$show/prefs.dat")" = "$before" ] || fail "prefs.dat changed"
 [ "$(ls -A "$show" | wc -l)" = 4 ] || fail "files were added to the folder: $(ls -A "$show")"
 echo "PASS"

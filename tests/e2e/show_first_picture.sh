@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The first picture appears at its own size, centred, pixel for pixel; Down
-# brings the next one; Esc ends the program with status 0, and a failed
-# start with 1.
+# brings the next one; Esc ends the program (its window over the whole
+# screen until then) with status 0, also with nothing to show; a failed
+# start ends with 1.
 source "$(dirname "$0")/lib/show_env.bash"
 
 e2e_start_xvfb
@@ -28,14 +29,20 @@ keys space
 keys Down
 wait_region_colour 412 334 200 100 10C020 0 6 || fail "Down did not bring the second picture"
 
+wait_full_screen_window 5 || fail "no full-screen window of the show before Esc"
+kill -0 "$SHOW_PID" 2>/dev/null || fail "the show ended before Esc"
 keys Escape
 e2e_wait_show 10 || fail "Esc did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Esc"
-# With nothing to show the screen stays black, and Esc still ends it.
+# With nothing to show the window still covers the screen, black, and Esc
+# still ends it.
 empty=$(e2e_show_folder empty)
 e2e_start_show "$empty/glimmerly"
+wait_full_screen_window 20 || fail "the empty show has no full-screen window"
 wait_region_colour 0 0 1024 768 000000 0 20 || fail "the empty show is not black"
 sleep 0.5
+kill -0 "$SHOW_PID" 2>/dev/null || fail "the empty show ended before Esc"
+wait_full_screen_window 1 || fail "the empty show's window went before Esc"
 keys Escape
 e2e_wait_show 10 || fail "Esc did not end the show with nothing to show"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS after Esc with nothing to show"

@@ -24,10 +24,16 @@ cp "$pics/zero.jpg" "$stale/axiFFFF.TMP.jpg"
 e2e_start_show "$E2E_WORK/packed/show"
 wait_region_colour 412 334 200 100 C02010 4 20 || fail "first slide is not the first picture given"
 [ ! -e "$stale" ] || fail "the killed show's pictures are still there"
-[ "$(find "$TMPDIR" -type f -name 'axi*.jpg' | wc -l)" = "3" ] || fail "the show has not 3 temporary pictures"
+# Each picture is written out as the show reaches it: the first one and the
+# one prepared after it.
+temporary_pictures() { find "$TMPDIR" -type f -name 'axi*.jpg' | wc -l; }
+[ "$(temporary_pictures)" = "2" ] || fail "not 2 temporary pictures at the first slide: $(temporary_pictures)"
 keys space
 keys Down
 wait_region_colour 412 334 200 100 10C020 4 6 || fail "second slide is not the second picture given"
+# The next one is prepared once the reveal has ended.
+for _ in $(seq 1 50); do [ "$(temporary_pictures)" = "3" ] && break; sleep 0.1; done
+[ "$(temporary_pictures)" = "3" ] || fail "not 3 temporary pictures after the second slide: $(temporary_pictures)"
 keys Down
 wait_region_colour 412 334 200 100 2010C0 4 6 || fail "third slide is not the third picture given"
 

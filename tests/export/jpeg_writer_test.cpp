@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "export/fitted_jpeg.h"
+#include "export/fitted_jpeg_writer.h"
 #include "export/jpeg_writer.h"
 #include "export/stream_destination.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
+#include "picture/fitted_image.h"
 #include "readers/jpeg_reader.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"

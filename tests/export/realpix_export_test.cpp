@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/file_sp_array.h"
 #include "foundation/get_put_file.h"
 #include "foundation/system_error.h"
 #include "foundation/web_addresses.h"
-#include "player/file_sp_array.h"
 #include "support/jpeg_fixture.h"
 #include "support/jpeg_inspect.h"
 #include "support/player_show.h"

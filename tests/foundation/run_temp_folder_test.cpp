@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "foundation/file_sp.h"
 #include "foundation/temp_spec.h"
@@ -20,6 +24,7 @@
 namespace {
 
 using testing_support::FakeProgramFolder;
+using testing_support::LocatedPath;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
@@ -79,30 +84,117 @@ protected:
 
 TEST_F(RunTempFolderTest, IsOneFolderPerRunUntilReleasedWithWhatItHolds) {
     const std::string first = MakeRunFolder();
-    EXPECT_EQ(first.substr(0, privateFolder.size() + 5), privateFolder + "/run-");
+    const std::string located = LocatedPath(first);
+    EXPECT_EQ(located.substr(0, privateFolder.size() + 5), privateFolder + "/run-") << located;
     EXPECT_EQ(MakeRunFolder(), first);
     CFileSp spec;
     ASSERT_EQ(MakeTempSpec(spec), resOK);
     EXPECT_EQ(std::string(spec.path).rfind(first + "/axi", 0), 0u) << spec.path;
     ASSERT_TRUE(WriteWholeFile(first + "/axiFFFF.TMP.jpg", "jpeg", 4));
+    EXPECT_TRUE(Exists(located + "/axiFFFF.TMP.jpg"));
     ASSERT_EQ(symlink("/nowhere", (first + "/link").c_str()), 0);
+    // What a program run from the folder may nest there goes too, links in
+    // it as links.
+    ASSERT_TRUE(WriteWholeFile(scratch.PathOf("outside"), "outside", 7));
+    ASSERT_EQ(mkdir((first + "/sub").c_str(), 0700), 0);
+    ASSERT_TRUE(WriteWholeFile(first + "/sub/file", "x", 1));
+    ASSERT_EQ(symlink(scratch.PathOf("outside").c_str(), (first + "/sub/link").c_str()), 0);
 
     ReleaseRunTempFolder();
-    EXPECT_FALSE(Exists(first));
+    EXPECT_FALSE(Exists(located));
     EXPECT_TRUE(Exists(privateFolder));
+    EXPECT_TRUE(Exists(scratch.PathOf("outside")));
     // No staging folder stays behind either.
     EXPECT_EQ(rmdir(privateFolder.c_str()), 0);
 
-    const std::string second = MakeRunFolder();
-    EXPECT_NE(second, first);
+    const std::string second = LocatedPath(MakeRunFolder());
+    EXPECT_NE(second, located);
     EXPECT_TRUE(Exists(second));
 }
 
 TEST_F(RunTempFolderTest, AFolderRemovedUnderTheRunIsMadeAgain) {
-    const std::string first = MakeRunFolder();
+    const std::string first = LocatedPath(MakeRunFolder());
     ASSERT_EQ(rmdir(first.c_str()), 0);
     const std::string second = MakeRunFolder();
     EXPECT_TRUE(Exists(second));
+    EXPECT_NE(LocatedPath(second), first);
+}
+
+// Another user of a shared temporary folder that is not sticky can rename
+// the private folder and put a link to a folder of theirs in its place.
+// What the run makes and reads after the check stays in the folder it
+// checked.
+TEST_F(RunTempFolderTest, APrivateFolderSwappedForALinkLeadsNowhere) {
+    const std::string attacker = scratch.PathOf("attacker");
+    ASSERT_EQ(mkdir(attacker.c_str(), 0777), 0);
+    const std::string folder = MakeRunFolder();
+    const std::string located = LocatedPath(folder);
+    const std::string moved = privateFolder + ".moved";
+    ASSERT_EQ(rename(privateFolder.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(symlink(attacker.c_str(), privateFolder.c_str()), 0);
+
+    char again[kFileSpPathCapacity];
+    ASSERT_EQ(RunTempFolder(again, sizeof(again)), resOK);
+    EXPECT_EQ(again, folder);
+    CFileSp spec;
+    ASSERT_EQ(MakeTempSpec(spec), resOK);
+    ASSERT_TRUE(WriteWholeFile(std::string(spec.path) + ".jpg", "jpeg", 4));
+    std::string content;
+    ASSERT_TRUE(ReadWholeFile(std::string(spec.path) + ".jpg", content));
+    EXPECT_EQ(content, "jpeg");
+    const std::string name = std::string(spec.path).substr(folder.size());
+    EXPECT_TRUE(Exists(moved + located.substr(privateFolder.size()) + name + ".jpg"));
+
+    ReleaseRunTempFolder();
+    EXPECT_EQ(rmdir(attacker.c_str()), 0) << "something was made in the other user's folder";
+    EXPECT_EQ(rmdir(moved.c_str()), 0) << "the run folder was left";
+}
+
+// The same swap, made and undone over and over while runs make and release
+// their folders: not one of them ever lands in the other user's folder.
+TEST_F(RunTempFolderTest, APrivateFolderSwappedMeanwhileIsNeverEntered) {
+    const std::string attacker = scratch.PathOf("attacker");
+    ASSERT_EQ(mkdir(attacker.c_str(), 0777), 0);
+    ASSERT_FALSE(MakeRunFolder().empty());
+    ReleaseRunTempFolder();
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::thread swapper([&] {
+        for (int round = 0; !stop.load(); ++round) {
+            const std::string aside = privateFolder + ".aside" + std::to_string(round);
+            if (rename(privateFolder.c_str(), aside.c_str()) != 0) {
+                continue;
+            }
+            if (symlink(attacker.c_str(), privateFolder.c_str()) == 0) {
+                swaps.fetch_add(1);
+                for (volatile int spin = 0; spin < 2000; ++spin) {
+                }
+                unlink(privateFolder.c_str());
+            }
+            rename(aside.c_str(), privateFolder.c_str());
+        }
+    });
+    int made = 0;
+    // At least 400 ms and 50 swaps, unless the machine is too slow for them.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = start + std::chrono::milliseconds(400);
+    const auto limit = start + std::chrono::seconds(5);
+    for (auto now = start; now < limit && (now < enough || swaps.load() < 50);
+         now = std::chrono::steady_clock::now()) {
+        CFileSp spec;
+        if (MakeTempSpec(spec) == resOK &&
+            WriteWholeFile(std::string(spec.path) + ".jpg", "jpeg", 4)) {
+            ++made;
+        }
+        ReleaseRunTempFolder();
+    }
+    stop.store(true);
+    swapper.join();
+    EXPECT_GT(made, 0);
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_empty(attacker, error))
+        << "a run went into the other user's folder after " << made << " runs and "
+        << swaps.load() << " swaps";
 }
 
 TEST_F(RunTempFolderTest, StaleFoldersGoAndHeldOnesStay) {

@@ -144,6 +144,35 @@ TEST_F(RunTempFolderTest, StaleFoldersGoAndHeldOnesStay) {
     EXPECT_TRUE(EntryExists(own));
 }
 
+// An earlier process with the same id may have left folders under the
+// names this run would take: the next free one is used.
+TEST_F(RunTempFolderTest, ANameThatIsTakenIsPassedOver) {
+    ASSERT_TRUE(testing_support::MakeFolder(privateFolder));
+    const std::string prefix = privateFolder + "/run-" + std::to_string(_getpid()) + "-";
+    for (int n = 0; n < 256; ++n) {
+        ASSERT_TRUE(testing_support::MakeFolder(prefix + std::to_string(n)));
+    }
+    const std::string folder = MakeRunFolder();
+    ASSERT_EQ(folder.rfind(prefix, 0), 0u) << folder;
+    EXPECT_GE(std::stoul(folder.substr(prefix.size())), 256u) << folder;
+    EXPECT_TRUE(EntryExists(folder + "/lock"));
+}
+
+// A clearing stopped halfway (a file in the folder could not be deleted)
+// leaves the folder its lock, so that a later start clears it.
+TEST_F(RunTempFolderTest, AFolderThatCouldNotBeEmptiedIsClearedLater) {
+    PlantFolder("run-dead-1");
+    const std::string dead = privateFolder + "/run-dead-1";
+    int busy = -1;
+    ASSERT_EQ(_sopen_s(&busy, (dead + "/axiFFFF.TMP.jpg").c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, 0), 0);
+    ClearStaleTempFolders();
+    EXPECT_TRUE(EntryExists(dead + "/axiFFFF.TMP.jpg"));
+    EXPECT_TRUE(EntryExists(dead + "/lock"));
+    _close(busy);
+    ClearStaleTempFolders();
+    EXPECT_FALSE(EntryExists(dead));
+}
+
 TEST_F(RunTempFolderTest, AJunctionUnderARunFolderNameIsNotFollowed) {
     // The victim looks like an ended run's folder: lock and picture.
     const std::string victim = scratch.PathOf("victim");

@@ -14,6 +14,7 @@
 namespace {
 
 using testing_support::FakeProgramFolder;
+using testing_support::LocatedPath;
 using testing_support::ReadWholeFile;
 using testing_support::WriteWholeFile;
 
@@ -68,14 +69,15 @@ TEST_F(TempSpecTest, NamesDescendInAPrivateFolderAndDoNotExist) {
     // In this run's own folder, "run-" and six characters, inside the
     // private one.
     const std::string runFolder = RunFolderOf(path);
-    ASSERT_EQ(runFolder.size(), privateFolder.size() + 11) << path;
-    EXPECT_EQ(runFolder.substr(0, privateFolder.size() + 5), privateFolder + "/run-");
+    const std::string located = LocatedPath(runFolder);
+    ASSERT_EQ(located.size(), privateFolder.size() + 11) << path;
+    EXPECT_EQ(located.substr(0, privateFolder.size() + 5), privateFolder + "/run-");
     EXPECT_EQ(path.substr(runFolder.size(), 4), "/axi");
     EXPECT_EQ(path.substr(path.size() - 4), ".TMP");
     EXPECT_EQ(path.size(), runFolder.size() + 12);
     EXPECT_FALSE(Exists(path));
 
-    for (const std::string& folder : {privateFolder, runFolder}) {
+    for (const std::string& folder : {privateFolder, located}) {
         struct stat info;
         ASSERT_EQ(lstat(folder.c_str(), &info), 0) << folder;
         EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;

@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "foundation/app_utils.h"
+#include "foundation/file_sp_array.h"
 #include "foundation/system_folder.h"
-#include "foundation/temp_spec.h"
 #include "foundation/run_temp_folder.h"
+#include "foundation/temp_spec.h"
 #include "player/compare_file_sps.h"
-#include "player/file_sp_array.h"
+#include "player/embedded_pictures.h"
 #include "player/image_list.h"
 #include "readers/importer.h"
 #include "support/player_show.h"
-#include "support/test_system.h"
 #include "support/program_folder.h"
 #include "support/small_tmpfs.h"
+#include "support/test_system.h"
 
 namespace {
 
@@ -325,12 +326,24 @@ protected:
     std::vector<std::string> Contents(const CFileSpArray& list) {
         std::vector<std::string> contents;
         for (const std::string& path : Paths(list)) {
-            EXPECT_EQ(path.rfind(folder_.PathOf("tmp/"), 0), 0u) << path;
+            EXPECT_EQ(testing_support::LocatedPath(path).rfind(folder_.PathOf("tmp/"), 0), 0u) << path;
             std::string content;
             EXPECT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
             contents.push_back(content);
         }
         return contents;
+    }
+    // The whole set listed, sorted and written, as a show that reaches
+    // every picture has it.
+    ResultCode ListAndWriteAll(CFileSpArray& list) {
+        CEmbeddedPictures pictures;
+        ResultCode result = pictures.List(list);
+        if (result != resOK) {
+            return result;
+        }
+        SortFileSps(list);
+        pictures.Arrange(list);
+        return pictures.UnpackAll(list);
     }
     std::unique_ptr<testing_support::ScopedTempDir> tempDir_;
 };
@@ -338,8 +351,7 @@ protected:
 TEST_F(EmbeddedImagesTest, ArePlayedFromTheHighestIdDown) {
     UseStore({0, 1, 2});
     CFileSpArray list(8, 8, 1.0f);
-    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
-    SortFileSps(list);
+    ASSERT_EQ(ListAndWriteAll(list), resOK);
     EXPECT_EQ(Contents(list), (std::vector<std::string>{"image 2", "image 1", "image 0"}));
     for (const std::string& path : Paths(list)) {
         EXPECT_EQ(path.substr(path.size() - 4), ".jpg");
@@ -349,29 +361,54 @@ TEST_F(EmbeddedImagesTest, ArePlayedFromTheHighestIdDown) {
 TEST_F(EmbeddedImagesTest, StopAtTheFirstMissingId) {
     UseStore({0, 1, 3});
     CFileSpArray list(8, 8, 1.0f);
-    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
-    SortFileSps(list);
+    ASSERT_EQ(ListAndWriteAll(list), resOK);
     EXPECT_EQ(Contents(list), (std::vector<std::string>{"image 1", "image 0"}));
 }
 
 TEST_F(EmbeddedImagesTest, NoIdZeroListsNothing) {
     UseStore({1, 2});
     CFileSpArray list(8, 8, 1.0f);
-    EXPECT_EQ(LoadEmbeddedImages(&list), resOK);
+    CEmbeddedPictures pictures;
+    EXPECT_EQ(pictures.List(list), resOK);
     EXPECT_EQ(list.Count(), 0u);
+    EXPECT_TRUE(pictures.Empty());
 }
 
-TEST_F(EmbeddedImagesTest, AListThatCannotGrowDropsTheRestWithoutAFailure) {
+TEST_F(EmbeddedImagesTest, AListThatCannotGrowKeepsWhatItTookWithoutAFailure) {
     UseStore({0, 1, 2});
     CFileSpArray list(2, 0, 1.0f);
-    EXPECT_EQ(LoadEmbeddedImages(&list), resOK);
+    EXPECT_EQ(ListAndWriteAll(list), resOK);
     EXPECT_EQ(list.Count(), 2u);
     Contents(list);
-    // The dropped picture's file does not stay behind.
     EXPECT_EQ(FilesUnder(folder_.PathOf("tmp")).size(), 2u);
 }
 
-TEST_F(EmbeddedImagesTest, APictureThatCannotBeWrittenWholeIsLeftOutAndLeavesNothing) {
+// Each picture reaches the disk when the show needs it, not all at the
+// start: a show of thousands starts as quickly as one of three.
+TEST_F(EmbeddedImagesTest, APictureIsWrittenWhenItIsNeeded) {
+    UseStore({0, 1, 2, 3, 4});
+    CFileSpArray list(8, 8, 1.0f);
+    CEmbeddedPictures pictures;
+    ASSERT_EQ(pictures.List(list), resOK);
+    SortFileSps(list);
+    pictures.Arrange(list);
+    ASSERT_EQ(list.Count(), 5u);
+    EXPECT_TRUE(FilesUnder(folder_.PathOf("tmp")).empty());
+
+    ASSERT_EQ(pictures.UnpackFirst(list), resOK);
+    ASSERT_EQ(pictures.Unpack(list, 3), resOK);
+    ASSERT_EQ(pictures.Unpack(list, 3), resOK);  // once is enough
+    EXPECT_EQ(FilesUnder(folder_.PathOf("tmp")).size(), 2u);
+    std::string content;
+    ASSERT_TRUE(testing_support::ReadWholeFile(list.At(0).path, content));
+    EXPECT_EQ(content, "image 4");
+    ASSERT_TRUE(testing_support::ReadWholeFile(list.At(3).path, content));
+    EXPECT_EQ(content, "image 1");
+    // Entries past the list, or of no picture, are nothing to write.
+    EXPECT_EQ(pictures.Unpack(list, 5), resOK);
+}
+
+TEST_F(EmbeddedImagesTest, APictureThatCannotBeWrittenWholeLeavesNothing) {
     // 64 KiB of temporary space: the 24 KiB and 8 KiB pictures fit, the
     // 48 KiB one and the 100 KiB one do not.
     testing_support::SmallTmpfs disk(folder_.PathOf("tiny"), 64 * 1024);
@@ -387,42 +424,67 @@ TEST_F(EmbeddedImagesTest, APictureThatCannotBeWrittenWholeIsLeftOutAndLeavesNot
     UseBlobs(blobs);
 
     CFileSpArray list(8, 8, 1.0f);
-    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
+    CEmbeddedPictures pictures;
+    ASSERT_EQ(pictures.List(list), resOK);
     SortFileSps(list);
-    // Listed: exactly the pictures that are on disk whole.
-    std::map<std::string, uintmax_t> listed;
-    for (const std::string& path : Paths(list)) {
+    pictures.Arrange(list);
+    // Played first: 100 KiB (no room), then 8 KiB.
+    ASSERT_EQ(pictures.UnpackFirst(list), resOK);
+    EXPECT_EQ(pictures.UnpackAll(list), resDiskFull);
+    // On disk: exactly the pictures that were written, whole; no truncated
+    // or empty file of the others.
+    std::map<std::string, uintmax_t> whole;
+    for (uint32_t i = 0; i < list.Count(); ++i) {
+        const int id = 3 - static_cast<int>(i);
+        const ResultCode written = pictures.Unpack(list, i);
         std::string content;
-        ASSERT_TRUE(testing_support::ReadWholeFile(path, content)) << path;
-        listed[path] = content.size();
-        EXPECT_TRUE(content == std::string(sizes[0], 'a') || content == std::string(sizes[2], 'c'))
-            << path << " holds " << content.size() << " bytes";
+        if (written != resOK) {
+            EXPECT_EQ(written, resDiskFull) << "id " << id;
+            EXPECT_FALSE(testing_support::ReadWholeFile(list.At(i).path, content)) << "id " << id;
+            continue;
+        }
+        ASSERT_TRUE(testing_support::ReadWholeFile(list.At(i).path, content)) << "id " << id;
+        EXPECT_EQ(content, std::string(sizes[id], static_cast<char>('a' + id))) << "id " << id;
+        whole[testing_support::LocatedPath(list.At(i).path)] = content.size();
     }
-    EXPECT_EQ(list.Count(), 2u);
-    // Nothing else is left on the disk: no truncated or empty files.
-    EXPECT_EQ(FilesUnder(disk.folder()), listed);
+    EXPECT_EQ(pictures.Unpack(list, 0), resDiskFull);  // 100 KiB never fits
+    EXPECT_GE(whole.size(), 2u);
+    EXPECT_EQ(FilesUnder(disk.folder()), whole);
+    ReleaseRunTempFolder();
+}
+
+TEST_F(EmbeddedImagesTest, ATemporaryDiskTooFullForAnyPictureSaysSo) {
+    testing_support::SmallTmpfs disk(folder_.PathOf("tiny"), 16 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.why();
+    }
+    testing_support::ScopedTempDir onDisk(disk.folder());
+    UseBlobs({{0, std::vector<uint8_t>(40 * 1024, 'a')}, {1, std::vector<uint8_t>(40 * 1024, 'b')}});
+    CFileSpArray list(8, 8, 1.0f);
+    CEmbeddedPictures pictures;
+    ASSERT_EQ(pictures.List(list), resOK);
+    pictures.Arrange(list);
+    EXPECT_EQ(pictures.UnpackFirst(list), resDiskFull);
+    EXPECT_TRUE(FilesUnder(disk.folder()).empty());
     ReleaseRunTempFolder();
 }
 
 TEST_F(EmbeddedImagesTest, ANameTakenByAnotherFileIsNotWrittenOver) {
     UseStore({0});
-    CFileSp probe;
-    ASSERT_EQ(MakeTempSpec(probe), resOK);
-    // The next ".TMP" name is free but its ".jpg" is taken.
-    std::string next = probe.path;
-    char digits[5];
-    std::snprintf(digits, sizeof(digits), "%04X",
-                  static_cast<unsigned>(std::strtoul(next.substr(next.size() - 8, 4).c_str(), nullptr, 16) - 1));
-    next.replace(next.size() - 8, 4, digits);
-    ASSERT_TRUE(WriteWholeFile(next + ".jpg", "other", 5));
-
     CFileSpArray list(8, 8, 1.0f);
-    ASSERT_EQ(LoadEmbeddedImages(&list), resOK);
+    CEmbeddedPictures pictures;
+    ASSERT_EQ(pictures.List(list), resOK);
+    pictures.Arrange(list);
     ASSERT_EQ(list.Count(), 1u);
-    EXPECT_NE(std::string(list.At(0).path), next + ".jpg");
+    // Something takes the name before the picture is written.
+    const std::string taken = list.At(0).path;
+    ASSERT_TRUE(WriteWholeFile(taken, "other", 5));
+
+    ASSERT_EQ(pictures.Unpack(list, 0), resOK);
+    EXPECT_NE(std::string(list.At(0).path), taken);
     EXPECT_EQ(Contents(list), (std::vector<std::string>{"image 0"}));
     std::string content;
-    ASSERT_TRUE(testing_support::ReadWholeFile(next + ".jpg", content));
+    ASSERT_TRUE(testing_support::ReadWholeFile(taken, content));
     EXPECT_EQ(content, "other");
 }
 

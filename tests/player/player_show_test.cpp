@@ -2,6 +2,7 @@
 
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <cstdint>
@@ -386,7 +387,8 @@ TEST_F(PlayerShowTest, EmbeddedPicturesPlayFromTheHighestIdDown) {
     StartWithoutFade();
     EXPECT_EQ(show_->player().imageList->Count(), 3u);
     for (uint32_t i = 0; i < show_->player().imageList->Count(); ++i) {
-        EXPECT_EQ(std::string(show_->player().imageList->At(i).path).rfind(show_->folder().PathOf("tmp/"), 0), 0u);
+        const std::string located = testing_support::LocatedPath(show_->player().imageList->At(i).path);
+        EXPECT_EQ(located.rfind(show_->folder().PathOf("tmp/"), 0), 0u) << located;
     }
     show_->desk().Advance(1);
     EXPECT_EQ(OnScreen(), 2);
@@ -426,7 +428,7 @@ TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStar
 
     std::vector<std::string> listed;
     for (uint32_t i = 0; i < show_->player().imageList->Count(); ++i) {
-        listed.emplace_back(show_->player().imageList->At(i).path);
+        listed.push_back(testing_support::LocatedPath(show_->player().imageList->At(i).path));
     }
     std::vector<std::string> onDisk = FilesUnder(privateFolder);
     std::sort(onDisk.begin(), onDisk.end());
@@ -437,6 +439,21 @@ TEST_F(PlayerShowTest, EmbeddedPicturesGoWithThePlayerAndThoseOfEndedShowsAtStar
     EXPECT_TRUE(FilesUnder(privateFolder).empty());
     std::error_code error;
     EXPECT_TRUE(std::filesystem::is_empty(privateFolder, error));  // no folder left inside either
+}
+
+TEST_F(PlayerShowTest, AStartClearsWhatSavesCutOffLeftBesideThePrefsFile) {
+    AddPictures(1);
+    const std::string cutOff = show_->folder().PathOf("prefs.dat.new-Old123");
+    const std::string inProgress = show_->folder().PathOf("prefs.dat.new-Ab3xY9");
+    ASSERT_TRUE(testing_support::WriteWholeFile(cutOff, "cut off", 7));
+    ASSERT_TRUE(testing_support::WriteWholeFile(inProgress, "partial", 7));
+    std::error_code error;
+    std::filesystem::last_write_time(
+        cutOff, std::filesystem::last_write_time(cutOff, error) - std::chrono::hours(1), error);
+    ASSERT_FALSE(error);
+    StartWithoutFade();
+    EXPECT_FALSE(testing_support::EntryExists(cutOff));
+    EXPECT_TRUE(testing_support::EntryExists(inProgress));
 }
 
 TEST_F(PlayerShowTest, APlayerOfAFolderDeletesNoPictures) {

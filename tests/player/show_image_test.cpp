@@ -14,11 +14,11 @@
 #include "imaging/image.h"
 #include "player/player.h"
 #include "readers/importer.h"
-#include "support/test_system.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/jpeg_surgery.h"
 #include "support/player_show.h"
+#include "support/test_system.h"
 
 namespace {
 

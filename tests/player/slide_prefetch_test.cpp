@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "imaging/creation.h"
+#include "picture/slide_composer.h"
 #include "player/player.h"
-#include "player/slide_composer.h"
 #include "player/slide_prefetcher.h"
 #include "support/jpeg_fixture.h"
 #include "support/player_show.h"

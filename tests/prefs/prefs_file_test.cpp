@@ -10,8 +10,10 @@
 #include <share.h>
 #endif
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -43,6 +45,24 @@ std::vector<uint8_t> PatternImage(size_t size, uint8_t remember, float seconds, 
     for (size_t i = 12; i < 17; ++i) bytes[i] = static_cast<uint8_t>(i & 1);
     bytes[17] = remember;
     return bytes;
+}
+
+// Entries of `folder` that saves of prefs.dat write beside it.
+size_t SavesBeside(const std::string& folder) {
+    size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        count += entry.path().filename().string().rfind("prefs.dat.new", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Sets the modification time of `path` `seconds` back.
+void Age(const std::string& path, int seconds) {
+    std::error_code error;
+    const auto then = std::filesystem::last_write_time(path, error) - std::chrono::seconds(seconds);
+    std::filesystem::last_write_time(path, then, error);
+    ASSERT_FALSE(error) << path;
 }
 
 class PrefsFileTest : public ::testing::Test {
@@ -202,6 +222,49 @@ TEST_F(PrefsFileTest, LinkNamedPrefsIsReplacedNotWrittenThrough) {
     EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
 }
 
+// Two shows of one folder may save at once, and a show killed while saving
+// leaves its new file behind. A save never touches another one in progress
+// (written just now, under a name of its own), and what saves cut off long
+// ago left goes.
+TEST_F(PrefsFileTest, SavesUseNamesOfTheirOwnAndClearWhatCutOffOnesLeft) {
+    const std::vector<uint8_t> old = PatternImage(148, 1, 9.0f, 3.0f);
+    PutPrefs(old);
+    const std::string inProgress[] = {program.PathOf("prefs.dat.new"), program.PathOf("prefs.dat.new-Ab3xY9")};
+    const std::string stale[] = {program.PathOf("prefs.dat.new-Old123"), program.PathOf("prefs.dat.new.old")};
+    for (const std::string& path : inProgress) {
+        ASSERT_TRUE(WriteWholeFile(path, "partial", 7));
+    }
+    ASSERT_TRUE(WriteWholeFile(stale[0], "cut off", 7));
+    Age(stale[0], 3600);
+    // Not a save's name: kept whatever its age.
+    ASSERT_TRUE(WriteWholeFile(stale[1], "mine", 4));
+    Age(stale[1], 3600);
+
+    CPrefs prefs;
+    prefs.ApplyDefaults();
+    prefs.rememberSettings = 1;
+    ASSERT_EQ(prefs.WriteToFile(), resOK);
+    EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
+    EXPECT_EQ(SavedPrefs()[17], 1);
+    for (const std::string& path : inProgress) {
+        std::string content;
+        EXPECT_TRUE(ReadWholeFile(path, content)) << path;
+        EXPECT_EQ(content, "partial") << path;
+    }
+    EXPECT_FALSE(EntryExists(stale[0]));
+    EXPECT_TRUE(EntryExists(stale[1]));
+    EXPECT_EQ(SavesBeside(program.folder()), 3u);  // the two in progress and prefs.dat.new.old
+
+    // A start clears them too, once they are old.
+    for (const std::string& path : inProgress) {
+        Age(path, 3600);
+    }
+    CPrefs::ClearStaleSaves();
+    EXPECT_EQ(SavesBeside(program.folder()), 1u);
+    EXPECT_TRUE(EntryExists(stale[1]));
+    EXPECT_EQ(SavedPrefs().size(), kPrefsFileSize);
+}
+
 #ifndef _WIN32  // file size limits are a POSIX matter
 // Lets no file this process writes grow past `bytes` while it lives, as a
 // quota would (writes past it fail with EFBIG).
@@ -239,12 +302,12 @@ TEST_F(PrefsFileTest, ASaveThatCannotBeCompletedKeepsTheOldFile) {
         EXPECT_NE(prefs.WriteToFile(), resOK);
     }
     EXPECT_EQ(SavedPrefs(), std::string(old.begin(), old.end()));
-    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
+    EXPECT_EQ(SavesBeside(program.folder()), 0u);
 
     // Once there is room again the save goes through.
     ASSERT_EQ(prefs.WriteToFile(), resOK);
     EXPECT_EQ(SavedPrefs().substr(4, 4), std::string("\x00\x00\xA0\x40", 4));
-    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
+    EXPECT_EQ(SavesBeside(program.folder()), 0u);
 }
 #endif
 
@@ -264,12 +327,12 @@ TEST_F(PrefsFileTest, ASaveOverAFileHeldOpenKeepsTheOldFile) {
         _close(held);
     }
     EXPECT_EQ(SavedPrefs(), std::string(old.begin(), old.end()));
-    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
+    EXPECT_EQ(SavesBeside(program.folder()), 0u);
 
     // Once it is let go the save goes through.
     ASSERT_EQ(prefs.WriteToFile(), resOK);
     EXPECT_EQ(SavedPrefs().substr(4, 4), std::string("\x00\x00\xA0\x40", 4));
-    EXPECT_FALSE(EntryExists(program.PathOf("prefs.dat.new")));
+    EXPECT_EQ(SavesBeside(program.folder()), 0u);
 }
 #endif
 
@@ -297,7 +360,7 @@ TEST_F(PrefsFileTest, AFullDiskKeepsTheOldFile) {
     std::string content;
     ASSERT_TRUE(ReadWholeFile(saved, content));
     EXPECT_EQ(content, std::string(old.begin(), old.end()));
-    EXPECT_FALSE(EntryExists(disk.folder() + "/prefs.dat.new"));
+    EXPECT_EQ(SavesBeside(disk.folder()), 0u);
     ASSERT_TRUE(testing_support::ChangeFolder("/"));  // let go of the disk before it goes
 }
 

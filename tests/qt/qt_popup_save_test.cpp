@@ -253,14 +253,20 @@ TEST_F(QtPopups, SmallQueriesAnswerSensibly) {
     EXPECT_FALSE(plat::OpenWebAddress(""));
     EXPECT_FALSE(plat::KeyToggled(plat::vk::kCapital));   // no X server to ask
     EXPECT_FALSE(plat::MouseButtonsSwapped());
+    // The milli clock counts milliseconds: its span lies between a wait of
+    // 20 ms inside it and the span of Qt's own clock around it, however
+    // long the machine keeps this thread waiting.
+    QElapsedTimer outer;
+    outer.start();
     const uint32_t a = plat::MilliClock();
-    QElapsedTimer wait;
-    wait.start();
-    while (wait.elapsed() < 20) {
+    QElapsedTimer inner;
+    inner.start();
+    while (inner.elapsed() < 20) {
     }
     const uint32_t b = plat::MilliClock();
+    const qint64 around = outer.elapsed();
     EXPECT_GE(b - a, 19u);
-    EXPECT_LT(b - a, 500u);
+    EXPECT_LE(static_cast<qint64>(b - a), around + 1);
 }
 
 TEST_F(QtPopups, KeyPollingFallsBackToTheKeyEventsSeen) {

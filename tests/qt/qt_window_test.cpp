@@ -1,6 +1,11 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenuBar>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include "qt_test_env.h"
 #include "platform/qt/qt_widgets.h"
@@ -160,18 +165,37 @@ TEST_F(QtWindows, PaintsAreCoalescedPerWindowAndComeAfterPostedMessages) {
     EXPECT_EQ(main.Count(MsgType::Paint), before + 1);
 }
 
+// What a sleep and the two clocks mean, measured so that a busy machine
+// cannot fail it: a sleep lasts at least its time; of several tries the
+// shortest is not far over it (a wrong unit would be a thousand times off);
+// each clock's span encloses the span of the other read inside it.
 TEST_F(QtWindows, SleepsLastAtLeastTheirTimeOnTheMicrosecondClock) {
     for (uint32_t micros : {0u, 150u, 3000u}) {
-        const uint32_t milli = plat::MilliClock();
-        const uint32_t start = plat::MicroClock();
-        plat::SleepMicros(micros);
-        const uint32_t slept = plat::MicroClock() - start;
-        EXPECT_GE(slept, micros);
-        EXPECT_LT(slept, micros + 500000u);
-        // Both clocks count the same monotonic time.
-        const uint32_t milliSpan = plat::MilliClock() - milli;
-        EXPECT_LE(milliSpan, slept / 1000u + 2u);
+        uint32_t shortest = UINT32_MAX;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const uint32_t start = plat::MicroClock();
+            plat::SleepMicros(micros);
+            const uint32_t slept = plat::MicroClock() - start;
+            EXPECT_GE(slept, micros);
+            shortest = std::min(shortest, slept);
+        }
+        EXPECT_LT(shortest, micros + 100000u) << micros << " us";
     }
+    // The milli clock around the micro clock, and the micro clock around
+    // the milli clock, over a sleep of some milliseconds.
+    const uint32_t outerMilli = plat::MilliClock();
+    const uint32_t innerMicro = plat::MicroClock();
+    plat::SleepMicros(5000);
+    const uint32_t innerMicroEnd = plat::MicroClock();
+    const uint32_t outerMilliEnd = plat::MilliClock();
+    EXPECT_GE((outerMilliEnd - outerMilli) + 1u, (innerMicroEnd - innerMicro) / 1000u);
+    const uint32_t outerMicro = plat::MicroClock();
+    const uint32_t innerMilli = plat::MilliClock();
+    plat::SleepMicros(5000);
+    const uint32_t innerMilliEnd = plat::MilliClock();
+    const uint32_t outerMicroEnd = plat::MicroClock();
+    EXPECT_GE((outerMicroEnd - outerMicro) / 1000u + 2u, innerMilliEnd - innerMilli);
+    EXPECT_GE(innerMilliEnd - innerMilli + 1u, 5u);
 }
 
 TEST_F(QtWindows, TimersTickUntilKilledAndReArmingReplaces) {
@@ -183,16 +207,21 @@ TEST_F(QtWindows, TimersTickUntilKilledAndReArmingReplaces) {
     plat::Message message;
     int code = 0;
     int ticks = 0;
-    while (ticks < 3 && plat::GetMessage(message, &code)) {
+    // A timer that never ticked would keep this waiting; the guard only
+    // bounds that, it measures nothing.
+    QElapsedTimer guard;
+    guard.start();
+    while (ticks < 3 && guard.elapsed() < 30000 && plat::GetMessage(message, &code)) {
         if (message.type == MsgType::Timer) {
             EXPECT_EQ(message.wParam, 5u);
             ++ticks;
         }
         plat::DispatchMessage(message);
     }
-    const uint32_t elapsed = plat::MilliClock() - start;
-    EXPECT_GE(elapsed, 55u);
-    EXPECT_LT(elapsed, 1000u);
+    EXPECT_EQ(ticks, 3);
+    // Three ticks of one 20 ms timer take 60 ms at least, however busy the
+    // machine is; the first timer left alongside would have ticked sooner.
+    EXPECT_GE(plat::MilliClock() - start, 55u);
     plat::KillTimer(window, 5);
     Drain();
     const int counted = main.Count(MsgType::Timer);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "support/test_system.h"
 
@@ -51,6 +53,21 @@ bool ReadWholeFile(const std::string& path, std::string& content) {
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     return !failed;
+}
+
+std::string LocatedPath(const std::string& path) {
+#ifdef _WIN32
+    return path;  // the names handed out are the files' own
+#else
+    std::error_code error;
+    const std::filesystem::path whole(path);
+    const std::filesystem::path folder = std::filesystem::canonical(whole, error);
+    if (!error) {
+        return folder.string();
+    }
+    const std::filesystem::path parent = std::filesystem::canonical(whole.parent_path(), error);
+    return error ? path : (parent / whole.filename()).string();
+#endif
 }
 
 }  // namespace testing_support

@@ -39,5 +39,9 @@ private:
 bool WriteWholeFile(const std::string& path, const void* data, size_t size);
 // The whole content of a file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content);
+// Where `path` really is, links in its folders resolved (a run folder's
+// descriptor name among them); the file itself need not exist. The path
+// unchanged when its folder cannot be resolved.
+std::string LocatedPath(const std::string& path);
 
 }  // namespace testing_support

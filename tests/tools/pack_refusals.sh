@@ -9,6 +9,8 @@ picture "$pics/good.jpg" 40 30 C02010
 printf 'just some words\n' >"$pics/notes.txt"
 printf 'not really a jpeg' >"$pics/fake.jpg"
 mkdir "$pics/folder.jpg"
+# A pipe nothing writes to: reading it would wait for ever.
+mkfifo "$pics/pipe.jpg"
 printf 'older show' >"$WORK/show"
 
 check_refused() {
@@ -23,6 +25,7 @@ check_refused() {
 check_refused "$pics/notes.txt" "not a picture"
 check_refused "$pics/fake.jpg" "not a JPEG picture"
 check_refused "$pics/folder.jpg" "Is a directory"
+check_refused "$pics/pipe.jpg" "not a picture (not a regular file)"
 check_refused "$pics/missing.jpg" "No such file"
 check_refused "$PLAYER" "is a program, not a picture"
 

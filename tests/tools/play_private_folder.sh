@@ -27,9 +27,11 @@ ln -s "$FAKE_OUTSIDE" "$here/outside-link"
 mkdir "$here/sub" && touch "$here/sub/file" && ln -s "$FAKE_OUTSIDE" "$here/sub/outside-link"
 [ -n "${FAKE_SETTINGS:-}" ] && printf '%s' "$FAKE_SETTINGS" >"$here/prefs.dat"
 if [ -n "${FAKE_WAIT:-}" ]; then
-    trap 'exit 42' TERM
-    touch "$FAKE_REPORT.waiting"
-    sleep 30 & wait
+    trap 'kill "$sleeper" 2>/dev/null; exit 42' TERM
+    sleep 30 &
+    sleeper=$!
+    echo $$ >"$FAKE_REPORT.waiting"
+    wait
 fi
 exit "${FAKE_STATUS:-0}"
 SCRIPT
@@ -38,8 +40,12 @@ export FAKE_SOURCE="$fake" FAKE_REPORT="$WORK/report" FAKE_OUTSIDE="$WORK/outsid
 mkdir -p "$FAKE_OUTSIDE"
 touch "$FAKE_OUTSIDE/keep"
 
+# The tool runs the player from a folder of its own inside the private
+# temporary folder, as the player keeps its own.
+private="$TMPDIR/glimmerly-$(id -u)"
 no_private_folder_left() {
-    [ -z "$(ls -A "$TMPDIR")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
+    [ "$(ls -A "$TMPDIR")" = "$(basename "$private")" ] || fail "left in the temporary folder: $(ls -A "$TMPDIR")"
+    [ -z "$(ls -A "$private")" ] || fail "left in the private folder: $(ls -A "$private")"
     [ -e "$FAKE_OUTSIDE/keep" ] || fail "the clean-up went through a link"
 }
 
@@ -134,6 +140,42 @@ kill -TERM "$tool_pid"
 status=0
 wait "$tool_pid" || status=$?
 [ "$status" = 42 ] || fail "after SIGTERM the status is $status, not the player's 42"
+no_private_folder_left
+
+# ---- A killed tool leaves its folder, with the copy of the player; the
+# next play clears it, but only once that player has ended too.
+rm -f "$FAKE_REPORT.waiting"
+FAKE_WAIT=1 "$TOOL" play --player "$fake" "$show" >/dev/null 2>&1 &
+tool_pid=$!
+for _ in $(seq 1 100); do [ -s "$FAKE_REPORT.waiting" ] && break; sleep 0.05; done
+[ -s "$FAKE_REPORT.waiting" ] || fail "the stand-in player did not start"
+kill -KILL "$tool_pid"
+wait "$tool_pid" 2>/dev/null || true
+left=$(ls -A "$private")
+[ -n "$left" ] && [ -e "$private/$left/glimmerly" ] || fail "the killed tool left no folder: '$left'"
+run_tool play --player "$fake" "$show"
+[ "$STATUS" = 0 ] || fail "play after a killed one: status $STATUS: $ERR"
+[ -e "$private/$left/glimmerly" ] || fail "the folder of a player still running was cleared"
+orphan=$(cat "$FAKE_REPORT.waiting")
+kill -TERM "$orphan"
+for _ in $(seq 1 100); do kill -0 "$orphan" 2>/dev/null || break; sleep 0.05; done
+run_tool play --player "$fake" "$show"
+[ "$STATUS" = 0 ] || fail "play after the orphan ended: status $STATUS: $ERR"
+no_private_folder_left
+
+# ---- A pipe for prefs.dat (or for the user's folder settings) is no file
+# to read: the show starts from the defaults at once.
+piped="$WORK/piped"
+mkdir -p "$piped" "$WORK/pipehome/.config"
+printf 'x' >"$piped/a.jpg"
+mkfifo "$piped/prefs.dat" "$WORK/pipehome/.config/user-dirs.dirs"
+run_tool play --player "$fake" "$piped"
+[ "$STATUS" = 0 ] || fail "a folder with a pipe for prefs.dat: status $STATUS: $ERR"
+! grep -q "prefs.dat" "$FAKE_REPORT" || fail "the pipe was taken for the settings"
+cd "$WORK/pipehome"
+HOME="$WORK/pipehome" XDG_CONFIG_HOME= run_tool play --player "$fake"
+cd - >/dev/null
+[ "$STATUS" = 1 ] && grep -q "no pictures to show" <<<"$ERR" || fail "a pipe for user-dirs.dirs: $STATUS $ERR"
 no_private_folder_left
 
 # ---- The real player with no display fails to start: its status 1 comes back.

@@ -14,3 +14,13 @@
 #include "platform/backend.h"
 
 std::unique_ptr<plat::Backend> CreateQtBackend(int& argc, char** argv);
+
+// For the player: SIGTERM (a logout, kill), SIGHUP (its terminal went) and
+// SIGINT (Ctrl+C) end the message loop as a quit does, so that the program
+// ends through its own clean-up; more of them change nothing. The handler
+// only notes the first and wakes the loop. A signal ignored
+// when the program started stays ignored. Call it once the backend exists.
+void QuitOnEndingSignals();
+// The signal that ended the loop, 0 when none did: main raises it again
+// after the clean-up, so that whoever waits sees how the program ended.
+int EndingSignal();

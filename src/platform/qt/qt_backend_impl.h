@@ -224,6 +224,7 @@ public:
     bool MouseButtonsSwapped() override;
     plat::WinPoint CursorPosition() override;
     bool ButtonEventPending() override;
+    bool EndRequested() override;
     int ScreenDepth() override;
     plat::WinRect ScreenRect() override;
     plat::FrameMetrics CaptionFrameMetrics() override {

@@ -163,6 +163,25 @@ wait_region_colour() {
     return 1
 }
 
+# Waits up to SECONDS for the player's window ("Glimmerly") to be mapped
+# over the whole 1024 x 768 screen; status 1 when it never is. A bare X
+# server's root window is black already: a black screen alone proves nothing.
+wait_full_screen_window() {
+    local seconds=$1 i id
+    for i in $(seq 1 $((seconds * 10))); do
+        for id in $(xdotool search --onlyvisible --name '^Glimmerly$' 2>/dev/null || true); do
+            local X="" Y="" WIDTH="" HEIGHT=""
+            eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+            if [ "${X:-1}" -le 0 ] && [ "${Y:-1}" -le 0 ] && [ "$((X + ${WIDTH:-0}))" -ge 1024 ] &&
+                [ "$((Y + ${HEIGHT:-0}))" -ge 768 ]; then
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
 # Sends keys to whatever has the focus (the image window holds it).
 keys() {
     xdotool key --delay 50 "$@"

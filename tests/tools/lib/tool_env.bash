@@ -13,10 +13,11 @@ fail() {
     exit 1
 }
 
-# Runs the tool, keeping stdout, stderr and the status in OUT, ERR, STATUS.
+# Runs the tool, keeping stdout, stderr and the status in OUT, ERR, STATUS;
+# one that hangs is stopped after a minute (status 124).
 run_tool() {
     STATUS=0
-    "$TOOL" "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
+    timeout 60 "$TOOL" "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
     OUT=$(cat "$WORK/out")
     ERR=$(cat "$WORK/err")
 }

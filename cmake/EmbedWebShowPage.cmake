@@ -1,0 +1,81 @@
+# Builds the web show's page template into a C++ source: the page's style and
+# script are put inline, and the page's content security policy allows
+# exactly those two by their SHA-256 hashes, so that nothing else can run.
+#
+#   cmake -DPAGE=... -DSTYLE=... -DSCRIPT=... -DOUTPUT=... -P EmbedWebShowPage.cmake
+
+cmake_minimum_required(VERSION 3.20)
+
+set(base64_alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+
+# The base64 form of the bytes a hex string spells.
+function(hex_to_base64 hex out)
+  string(LENGTH "${hex}" length)
+  set(result "")
+  set(offset 0)
+  while(offset LESS length)
+    math(EXPR left "${length} - ${offset}")
+    if(left GREATER_EQUAL 6)
+      set(take 6)
+    else()
+      set(take ${left})
+    endif()
+    string(SUBSTRING "${hex}" ${offset} ${take} group)
+    # Pad the group to three bytes; the padding bytes become "=".
+    set(padding 0)
+    while(take LESS 6)
+      string(APPEND group "00")
+      math(EXPR take "${take} + 2")
+      math(EXPR padding "${padding} + 1")
+    endwhile()
+    math(EXPR value "0x${group}")
+    foreach(shift 18 12 6 0)
+      math(EXPR index "(${value} >> ${shift}) & 63")
+      string(SUBSTRING "${base64_alphabet}" ${index} 1 char)
+      string(APPEND result "${char}")
+    endforeach()
+    if(padding GREATER 0)
+      string(LENGTH "${result}" total)
+      math(EXPR cut "${total} - ${padding}")
+      string(SUBSTRING "${result}" 0 ${cut} result)
+      foreach(_ RANGE 1 ${padding})
+        string(APPEND result "=")
+      endforeach()
+    endif()
+    math(EXPR offset "${offset} + 6")
+  endwhile()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+file(READ "${PAGE}" page)
+file(READ "${STYLE}" style)
+file(READ "${SCRIPT}" script)
+string(SHA256 style_hex "${style}")
+string(SHA256 script_hex "${script}")
+hex_to_base64("${style_hex}" style_hash)
+hex_to_base64("${script_hex}" script_hash)
+
+set(delimiter "glimmerly-page")
+foreach(part page style script)
+  string(FIND "${${part}}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${part} holds the raw string's closing sequence")
+  endif()
+endforeach()
+
+string(REPLACE "@STYLE_HASH@" "sha256-${style_hash}" page "${page}")
+string(REPLACE "@SCRIPT_HASH@" "sha256-${script_hash}" page "${page}")
+string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@SCRIPT@" "${script}" page "${page}")
+
+set(source "// Made from web_show_page.html, .css and .js at build time.\n")
+string(APPEND source "#include \"export/web_show_page.h\"\n\n")
+string(APPEND source "extern const char kWebShowPageTemplate[] = R\"${delimiter}(${page})${delimiter}\";\n")
+# Rewritten only when it changed, so that nothing rebuilds needlessly.
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" previous)
+  if(previous STREQUAL source)
+    return()
+  endif()
+endif()
+file(WRITE "${OUTPUT}" "${source}")

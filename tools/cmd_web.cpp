@@ -1,0 +1,332 @@
+// glimmerly-tool web: a show for today's browsers. Writes OUTPUT.html, one
+// page with its style and script inline, and beside it the folder
+// "<base> files" with the pictures fitted into the box as JPEG files. The
+// page plays them as the player plays a show and asks for nothing else, so
+// that the two play from a disk or any static web host as they are.
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "export/web_show_page.h"
+#include "foundation/file.h"
+#include "foundation/file_bytes.h"
+#include "foundation/file_sp.h"
+#include "foundation/path_parts.h"
+#include "picture_reencoder.h"
+#include "prefs/prefs_dialog.h"
+#include "progress_line.h"
+#include "show_pictures.h"
+#include "size_option.h"
+#include "tool_command.h"
+#include "tool_desktop.h"
+#include "web_picture.h"
+
+namespace {
+
+constexpr const char* kTool = "glimmerly-tool web";
+constexpr int32_t kDefaultBoxWidth = 1920;
+constexpr int32_t kDefaultBoxHeight = 1080;
+constexpr int32_t kLargestBoxSide = 16384;
+constexpr float kLongestSeconds = 3600.0f;
+
+struct WebOptions {
+    int32_t boxWidth = kDefaultBoxWidth;
+    int32_t boxHeight = kDefaultBoxHeight;
+    WebShowTiming timing;
+    std::vector<std::string> operands;  // OUTPUT, then the inputs
+};
+
+// One picture to make: where from, under which name in the folder.
+struct WebJob {
+    ShowPicture picture;
+    std::string fileName;
+    CFileSp target;
+};
+
+// Anything of that name, a dangling link too.
+bool Exists(const char* path) { return EntryExists(path); }
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::string& option, std::string& value) {
+    const std::string& arg = args[i];
+    if (arg.rfind(option + "=", 0) == 0) {
+        value = arg.substr(option.size() + 1);
+        return true;
+    }
+    if (arg != option) {
+        return false;
+    }
+    value = i + 1 < args.size() ? args[++i] : std::string();
+    return true;
+}
+
+bool ParseSecondsOption(const std::string& option, const std::string& value, float& out) {
+    if (!ParseSeconds(out, value.c_str(), 0.0f, kLongestSeconds) || value.empty()) {
+        std::fprintf(stderr, "%s: %s takes seconds from 0 to %g, not '%s'\n", kTool, option.c_str(),
+                     static_cast<double>(kLongestSeconds), value.c_str());
+        return false;
+    }
+    return true;
+}
+
+// False after a message on stderr.
+bool ParseOptions(const std::vector<std::string>& args, WebOptions& options) {
+    bool optionsEnd = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string value;
+        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
+            options.operands.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnd = true;
+        } else if (arg == "--names") {
+            options.timing.showFileNames = true;
+        } else if (TakeValue(args, i, "--size", value)) {
+            if (!ParseSizeOption(value, 2, kLargestBoxSide, &options.boxWidth, &options.boxHeight)) {
+                std::fprintf(stderr, "%s: --size takes WxH, each from 2 to %d, not '%s'\n", kTool, kLargestBoxSide,
+                             value.c_str());
+                return false;
+            }
+        } else if (TakeValue(args, i, "--seconds", value)) {
+            if (!ParseSecondsOption("--seconds", value, options.timing.secondsPerImage)) return false;
+        } else if (TakeValue(args, i, "--fade", value)) {
+            if (!ParseSecondsOption("--fade", value, options.timing.fadeSeconds)) return false;
+        } else {
+            std::fprintf(stderr, "%s: unknown option %s\n", kTool, arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// The picture's name in the folder: its own name as a JPEG file, numbered
+// when another picture has it already (letter case aside, as some systems
+// and hosts ignore it).
+std::string UniqueFileName(const std::string& name, std::set<std::string>& taken) {
+    const size_t dot = name.rfind('.');
+    std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    if (stem.empty()) stem = "picture";
+    std::string unique = stem + ".jpg";
+    for (int n = 2; taken.count(Lower(unique)) != 0; ++n) {
+        unique = stem + " (" + std::to_string(n) + ").jpg";
+    }
+    taken.insert(Lower(unique));
+    return unique;
+}
+
+// Removes what a failed run made: its pictures, the folder, the page's
+// scratch file.
+void Undo(const std::vector<CFileSp>& made, const CFileSp& folder) {
+    for (const CFileSp& spec : made) {
+        CFile file(spec);
+        (void)file.Delete();
+    }
+    CFile folderFile(folder);
+    (void)folderFile.DeleteFolder();
+}
+
+// Writes the page beside its final name and moves it over that name, so
+// that a page already there is replaced whole or not at all.
+bool WritePage(const CFileSp& pageSpec, const std::string& text, std::string& problem) {
+    const ResultCode result = ReplaceFileBytes(pageSpec.path, text.data(), text.size());
+    if (result != resOK) {
+        problem = std::string("cannot write the page ") + pageSpec.path + " (" + WhyNotWritten(result) + ")";
+        return false;
+    }
+    return true;
+}
+
+int RunWeb(const std::vector<std::string>& args);
+
+ToolCommand gWeb(
+    "web", "[--size WxH] [--seconds S] [--fade S] [--names] OUTPUT.html FOLDER | PICTURE...",
+    "writes OUTPUT.html and the folder \"OUTPUT files\": a show that plays in a web browser",
+    "The page plays the pictures as the player plays a show: full window on black,\n"
+    "each picture centred and fitted, revealed row by row from the top over the fade,\n"
+    "one pass, then an end page with \"Play again\". Keys: space pause and continue,\n"
+    "down arrow or a click next, up arrow previous, left and right arrows slower and\n"
+    "faster by 2 seconds, 0-9 seconds per picture, home first, f full screen, ? the\n"
+    "keys, esc leaves full screen; on touch screens a tap or a swipe to the left is\n"
+    "next, a swipe to the right previous.\n"
+    "\n"
+    "The pictures are the FOLDER's, sorted by name as the player sorts them, or the\n"
+    "PICTUREs in the order given (JPEG, BMP, PNG, GIF, TIFF); files that are none or\n"
+    "cannot be read are left out with a line each. Each is written into the folder\n"
+    "\"<base> files\" beside the page under its own name as a JPEG file (quality 85),\n"
+    "scaled down to fit --size (1920x1080 unless given) and never enlarged. The page\n"
+    "has its script and style inside and loads nothing but those pictures, so the\n"
+    "page and the folder play from a disk or any web host as they are. An existing\n"
+    "folder of that name is refused; the page replaces a file of its name.\n"
+    "\n"
+    "--size WxH    the box the pictures are scaled down to fit (1920x1080 unless given)\n"
+    "--seconds S   seconds per picture (5 unless given); the reveal counts into them,\n"
+    "              and a picture stepped to gets them whole\n"
+    "--fade S      length of the row-by-row reveal (2 unless given; 0 shows at once)\n"
+    "--names       draws each picture's file name in the lower left, as the player's\n"
+    "              \"Show file names\" does\n",
+    RunWeb);
+
+// Where the show goes: the page and the folder beside it.
+struct WebTarget {
+    CFileSp page;
+    CFileSp folder;
+    std::string base;        // the page's name without its extension: its title
+    std::string folderName;  // "<base> files"
+};
+
+bool HasPageExtension(const std::string& path) {
+    const std::string lower = Lower(path);
+    const auto endsWith = [&](const std::string& suffix) {
+        return lower.size() > suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+    };
+    return endsWith(".html") || endsWith(".htm");
+}
+
+// The page (".html" added to a bare name) and its folder, which must not
+// exist yet. 0, or the exit status after a message.
+int NameTarget(const std::string& output, WebTarget& target) {
+    std::string pagePath = AbsolutePath(output);
+    if (pagePath.empty() || pagePath.back() == '/' || IsFolder(pagePath)) {
+        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, output.c_str());
+        return 2;
+    }
+    if (!HasPageExtension(pagePath)) {
+        pagePath += ".html";
+    }
+    const PathParts parts = SplitPath(pagePath.c_str());
+    target.base = parts.base;
+    target.folderName = parts.base + " files";
+    if (parts.base.empty() || target.page.Set(pagePath.c_str()) != resOK ||
+        target.folder.Set((parts.folder + target.folderName).c_str()) != resOK) {
+        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, output.c_str());
+        return 2;
+    }
+    if (Exists(target.folder.path)) {
+        std::fprintf(stderr, "%s: %s exists already; remove it or name another page\n", kTool, target.folder.path);
+        return 1;
+    }
+    return 0;
+}
+
+// The show's pictures, with a line for each left out. 0, or the exit
+// status after a message.
+int Gather(const WebOptions& options, std::vector<ShowPicture>& pictures) {
+    std::vector<std::string> warnings;
+    std::string problem;
+    const std::vector<std::string> inputs(options.operands.begin() + 1, options.operands.end());
+    const int gathered = GatherShowPictures(inputs, pictures, warnings, problem);
+    if (gathered != 0) {
+        std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
+        return gathered == 2 ? ToolUsageError(gWeb) : 1;
+    }
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "%s: %s\n", kTool, warning.c_str());
+    }
+    if (pictures.empty()) {
+        std::fprintf(stderr, "%s: no pictures to show\n", kTool);
+        return 1;
+    }
+    return 0;
+}
+
+// Each picture under its name in the folder; one whose path would be too
+// long is left out with a line.
+std::vector<WebJob> PlanJobs(const std::vector<ShowPicture>& pictures, const CFileSp& folder) {
+    std::vector<WebJob> jobs;
+    std::set<std::string> taken;
+    for (const ShowPicture& picture : pictures) {
+        WebJob job{picture, UniqueFileName(picture.name, taken), CFileSp()};
+        if (job.target.Set((std::string(folder.path) + "/" + job.fileName).c_str()) != resOK) {
+            std::fprintf(stderr, "%s: %s: the name is too long for the folder; left out\n", kTool,
+                         picture.path.c_str());
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+// Makes the pictures in show order: those written go into `shown`, those
+// that cannot be read are left out with a line. False, after a message,
+// when a file could not be written; `made` names what was.
+bool MakePictures(const std::vector<WebJob>& jobs, const WebOptions& options, const WebTarget& target,
+                  std::vector<CFileSp>& made, std::vector<WebShowPicture>& shown) {
+    CPictureReencoder importer;
+    CProgressLine progress(kTool, jobs.size());
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const WebJob& job = jobs[i];
+        const WebPictureResult result = MakeWebPicture(job.picture.path, job.picture.kind, job.target,
+                                                       options.boxWidth, options.boxHeight, importer);
+        if (result.targetFailed) {
+            progress.Break();
+            std::fprintf(stderr, "%s: %s; nothing written\n", kTool, result.problem.c_str());
+            made.push_back(job.target);
+            return false;
+        }
+        if (result.written) {
+            made.push_back(job.target);
+            shown.push_back(WebShowPicture{RelativeAddress(target.folderName, job.fileName), job.picture.name});
+        } else {
+            progress.Break();
+            std::fprintf(stderr, "%s: %s; left out\n", kTool, result.problem.c_str());
+        }
+        progress.Done(i + 1);
+    }
+    return true;
+}
+
+int RunWeb(const std::vector<std::string>& args) {
+    WebOptions options;
+    if (!ParseOptions(args, options) || options.operands.size() < 2) {
+        return ToolUsageError(gWeb);
+    }
+    WebTarget target;
+    const int named = NameTarget(options.operands[0], target);
+    if (named != 0) {
+        return named;
+    }
+    std::vector<ShowPicture> pictures;
+    const int gathered = Gather(options, pictures);
+    if (gathered != 0) {
+        return gathered;
+    }
+    // Names first, so that each picture can then be made on its own.
+    const std::vector<WebJob> jobs = PlanJobs(pictures, target.folder);
+
+    const ResultCode madeFolder = CFile(target.folder).CreateFolder();
+    if (madeFolder != resOK) {
+        std::fprintf(stderr, "%s: cannot make the folder %s (%s)\n", kTool, target.folder.path,
+                     WhyNotWritten(madeFolder).c_str());
+        return 1;
+    }
+    std::vector<CFileSp> made;
+    std::vector<WebShowPicture> shown;
+    std::string problem;
+    if (!MakePictures(jobs, options, target, made, shown)) {
+        Undo(made, target.folder);
+        return 1;
+    }
+    if (shown.empty()) {
+        std::fprintf(stderr, "%s: none of the pictures could be read; nothing written\n", kTool);
+        Undo(made, target.folder);
+        return 1;
+    }
+    if (!WritePage(target.page, WebShowPage(target.base, shown, options.timing), problem)) {
+        std::fprintf(stderr, "%s: %s; nothing written\n", kTool, problem.c_str());
+        Undo(made, target.folder);
+        return 1;
+    }
+    std::printf("%s: %s plays %zu picture%s from \"%s\"\n", kTool, target.page.path, shown.size(),
+                shown.size() == 1 ? "" : "s", target.folderName.c_str());
+    return 0;
+}
+
+}  // namespace
