@@ -7,13 +7,13 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libjpeg62-turbo-dev libjpeg-turbo-progs
+  libjpeg62-turbo-dev libjpeg-turbo-progs libturbojpeg0-dev libexif-dev
   libzip-dev zip unzip
   qt6-base-dev qt6-image-formats-plugins libx11-dev
   clang libclang-rt-14-dev
   xvfb xdotool x11-apps imagemagick
   hyperfine time
-  desktop-file-utils man-db file
+  desktop-file-utils man-db file lintian
   g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev nsis
   chromium nodejs
 )

@@ -4,7 +4,9 @@
 #
 # With a reachable display it plays full screen there. Without one it plays
 # on a private Xvfb (1024 x 768 x 24) and saves one screenshot per slide
-# (slide-01.png, ...) in a folder it names. Exits with the show's status.
+# (slide-01.png, ...) in a folder it names. Everything else it makes (the
+# cards, the show, the show's own temporary pictures) is removed when it
+# ends. Exits with the show's status.
 #
 #   bash scripts/play-demo.sh [number-of-slides]
 set -euo pipefail
@@ -22,8 +24,18 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target glimmerly glimmerly-tool >/dev/null
 tool=build/tools/glimmerly-tool
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-demo.XXXXXX")
-echo "== making $slides test cards and packing the show in $work"
+outer_tmp=${TMPDIR:-/tmp}
+work=$(mktemp -d "$outer_tmp/glimmerly-demo.XXXXXX")
+xvfb=""
+show=""
+cleanup() {
+    if [ -n "$show" ] && kill -0 "$show" 2>/dev/null; then kill "$show" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+echo "== making $slides test cards and packing the show"
 mkdir -p "$work/cards"
 "$tool" testcard "$work/cards" "$slides"
 mkdir -p "$work/show"
@@ -31,8 +43,11 @@ mkdir -p "$work/show"
 # order given.
 "$tool" pack "$work/show/glimmerly-demo" "$work"/cards/card*.jpg
 
-# The player must reach the X server, whatever the caller exported.
+# The player must reach the X server, whatever the caller exported; the
+# pictures it takes out of the show go into the demo's own folder.
 export QT_QPA_PLATFORM=xcb
+export TMPDIR="$work/tmp"
+mkdir -p "$TMPDIR"
 
 display_reachable() {
     [ -n "${DISPLAY:-}" ] && xdotool getdisplaygeometry >/dev/null 2>&1
@@ -46,18 +61,11 @@ if display_reachable; then
     exit "$status"
 fi
 
-# No display: a private one, and screenshots to show what was played.
-shots="$work/screenshots"
-mkdir -p "$shots"
+# No display: a private one, and screenshots to show what was played, kept
+# in a folder of their own.
+shots=$(mktemp -d "$outer_tmp/glimmerly-demo-screenshots.XXXXXX")
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
-show=""
-cleanup() {
-    if [ -n "$show" ] && kill -0 "$show" 2>/dev/null; then kill "$show" 2>/dev/null || true; fi
-    kill "$xvfb" 2>/dev/null || true
-    wait 2>/dev/null || true
-}
-trap cleanup EXIT
 for _ in $(seq 1 100); do
     if [ -s "$work/display" ]; then
         export DISPLAY=":$(head -n1 "$work/display")"

@@ -27,14 +27,16 @@ ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== thread sanitizer: the player's worker and its hand-over"
+echo "== thread sanitizer: the player's worker and its hand-over, the tool's checks and turning"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLIMMERLY_TSAN=ON -DGLIMMERLY_BENCH=OFF >/dev/null
-cmake --build build-tsan -j "$jobs" --target test_player
+cmake --build build-tsan -j "$jobs" --target test_player test_tools
 # Without address-space randomisation: ThreadSanitizer refuses to start
 # under the larger randomisation some kernels are set to.
 norandom=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m)" -R); fi
 TSAN_OPTIONS=halt_on_error=1 "${norandom[@]}" build-tsan/tests/player/test_player --gtest_filter='SlidePrefetch*'
+TSAN_OPTIONS=halt_on_error=1 "${norandom[@]}" build-tsan/tests/tools/test_tools \
+  --gtest_filter='PlayTurner*:ParallelFor*:GatheringTest.EachPictureIsCheckedAsThePlayerWouldReadIt'
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -17,11 +18,15 @@
 #include "picture/imported_picture.h"
 #include "picture/slide_composer.h"
 #include "readers/importer.h"
+#include "foundation/result_text.h"
 #include "size_option.h"
 #include "tool_command.h"
 #include "tool_paths.h"
+#include "tool_report.h"
 
 namespace {
+
+constexpr const char* kTool = "glimmerly-tool compose";
 
 constexpr int32_t kMaxScreenSide = 16384;
 
@@ -104,25 +109,18 @@ int Usage() { return ToolUsageError(gCompose); }
 // the platform backend (no display). `status` is set when the tool ends
 // here with a message of its own.
 ResultCode ComposeThroughImporter(CImage& screen, const CFileSp& input, bool fit, int* status) {
-    std::unique_ptr<plat::Backend> backend = CreateToolBackend();
-    if (backend == nullptr) {
-        std::fprintf(stderr, "glimmerly-tool compose: no platform backend\n");
+    if (ToolBackend() == nullptr) {
+        ToolSay(kTool, "no platform backend");
         *status = 1;
         return resFailed;
     }
-    StartQuickTime();
-    ResultCode result = resOK;
     if (!IsQuickTimeAvailable()) {
         // The player would put up a message box here; a tool just says so.
-        std::fprintf(stderr, "glimmerly-tool compose: unable to load the image: %s\n",
-                     input.GetBaseName().c_str());
+        ToolSay(kTool, "unable to load the image: " + input.GetBaseName() + " (the image importer is not available)");
         *status = 1;
-        result = resFailed;
-    } else {
-        result = ComposeImported(screen, input, fit, nullptr);
+        return resFailed;
     }
-    StopQuickTime();
-    return result;
+    return ComposeImported(screen, input, fit, nullptr);
 }
 
 int RunCompose(const std::vector<std::string>& args) {
@@ -134,7 +132,7 @@ int RunCompose(const std::vector<std::string>& args) {
             fit = true;
         } else if (args[i] == "--screen" && i + 1 < args.size()) {
             if (!ParseSizeOption(args[++i], 1, kMaxScreenSide, &width, &height)) {
-                std::fprintf(stderr, "glimmerly-tool compose: bad screen size '%s'\n", args[i].c_str());
+                ToolSay(kTool, "bad screen size '" + args[i] + "'");
                 return 2;
             }
         } else {
@@ -147,13 +145,13 @@ int RunCompose(const std::vector<std::string>& args) {
     const std::string& output = files[1];
     const bool png = EndsWith(output, ".png");
     if (!png && !EndsWith(output, ".ppm")) {
-        std::fprintf(stderr, "glimmerly-tool compose: OUTPUT must end in .png or .ppm\n");
+        ToolSay(kTool, "OUTPUT must end in .png or .ppm");
         return 2;
     }
 
     CFileSp input;
     if (input.Set(files[0].c_str()) != resOK) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot name %s\n", files[0].c_str());
+        ToolSay(kTool, "cannot name " + files[0] + " (a path too long for the player)");
         return 1;
     }
     CImage screen{CImCreation(width, height)};
@@ -174,12 +172,11 @@ int RunCompose(const std::vector<std::string>& args) {
         }
     }
     if (result != resOK) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot show %s: result %d\n", files[0].c_str(),
-                     static_cast<int>(result));
+        ToolSay(kTool, "cannot show " + files[0] + ": " + ResultText(result));
         return 1;
     }
     if (!(png ? WriteAll(output, EncodeScreenPng(screen)) : WritePpm(output, screen))) {
-        std::fprintf(stderr, "glimmerly-tool compose: cannot write %s\n", output.c_str());
+        ToolSay(kTool, "cannot write " + output + ": " + std::strerror(errno));
         return 1;
     }
     return 0;

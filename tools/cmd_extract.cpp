@@ -3,22 +3,28 @@
 // SHOW is written unchanged into DIR as image0, image1, ... with the
 // extension EXT (JPG when none is given).
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "export/extract.h"
+#include "platform/embedded_store.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
+#include "tool_report.h"
 
 namespace {
+
+constexpr const char* kTool = "glimmerly-tool extract";
 
 int RunExtract(const std::vector<std::string>& args);
 
 ToolCommand gExtract("extract", "SHOW DIR [EXT]",
                      "writes each embedded image of SHOW unchanged into DIR, as the File menu's Extract does",
                      "The images are written as image0.EXT, image1.EXT, ... by id (EXT defaults to\n"
-                     "JPG); the show plays the highest id first. DIR must exist.\n",
+                     "JPG); the show plays the highest id first. DIR must exist. A file that carries\n"
+                     "no pictures is said to hold no show, with status 1.\n",
                      RunExtract);
 
 int RunExtract(const std::vector<std::string>& args) {
@@ -26,13 +32,24 @@ int RunExtract(const std::vector<std::string>& args) {
         return ToolUsageError(gExtract);
     }
     const std::string& show = args[0];
-    if (!IsPlainFile(show)) {
-        std::fprintf(stderr, "glimmerly-tool extract: cannot read %s\n", show.c_str());
+    bool plain = false;
+    const bool read = PlainFileStatus(show, plain);
+    if (!read || !plain) {
+        ToolSay(kTool, "cannot read " + show + ": " + (read ? "not a file" : std::strerror(errno)));
         return 1;
+    }
+    {
+        plat::EmbeddedStore store(show);
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        if (!store.Find("RT_RCDATA", 0, &data, &size)) {
+            ToolSay(kTool, show + " holds no show: no embedded pictures");
+            return 1;
+        }
     }
     const std::string folder = AbsolutePath(args[1]);
     if (folder.empty() || !IsFolder(folder)) {
-        std::fprintf(stderr, "glimmerly-tool extract: %s is not a folder\n", args[1].c_str());
+        ToolSay(kTool, args[1] + " is not a folder");
         return 1;
     }
     std::string extension = args.size() == 3 ? args[2] : std::string();
@@ -40,7 +57,7 @@ int RunExtract(const std::vector<std::string>& args) {
         extension.erase(0, 1);
     }
     if (extension.find('/') != std::string::npos) {
-        std::fprintf(stderr, "glimmerly-tool extract: bad extension '%s'\n", args[2].c_str());
+        ToolSay(kTool, "bad extension '" + args[2] + "'");
         return 2;
     }
 
@@ -55,8 +72,10 @@ int RunExtract(const std::vector<std::string>& args) {
     desktop.AnswerSaveDialog(folder + "/image0" + (extension.empty() ? "" : "." + extension));
     const ResultCode result = ExtractEmbeddedImages(nullptr);
     if (result != resOK) {
-        std::fprintf(stderr, "glimmerly-tool extract: failed with result %d\n",
-                     static_cast<int>(result));
+        // What failed has been said, unless the dialog refused the name.
+        if (!desktop.Reported()) {
+            ToolSay(kTool, "nothing was extracted: the name " + folder + "/image0 was refused");
+        }
         return 1;
     }
     return 0;

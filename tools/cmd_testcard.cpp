@@ -17,6 +17,7 @@
 #include "imaging/navigator.h"
 #include "tool_command.h"
 #include "tool_paths.h"
+#include "tool_report.h"
 
 namespace {
 
@@ -151,16 +152,16 @@ int RunTestcard(const std::vector<std::string>& args) {
     char* end = nullptr;
     const long count = std::strtol(args[1].c_str(), &end, 10);
     if (end == args[1].c_str() || *end != '\0' || count < 1 || count > kMaxCards) {
-        std::fprintf(stderr, "glimmerly-tool testcard: N must be 1 to %d\n", kMaxCards);
+        ToolSay("glimmerly-tool testcard", "N must be 1 to " + std::to_string(kMaxCards));
         return 2;
     }
     if (!IsFolder(args[0])) {
-        std::fprintf(stderr, "glimmerly-tool testcard: %s is not a folder\n", args[0].c_str());
+        ToolSay("glimmerly-tool testcard", args[0] + " is not a folder");
         return 1;
     }
     Card card;
     if (!card.Valid()) {
-        std::fprintf(stderr, "glimmerly-tool testcard: out of memory\n");
+        ToolSay("glimmerly-tool testcard", "not enough memory");
         return 1;
     }
     for (int i = 1; i <= count; ++i) {
@@ -169,7 +170,7 @@ int RunTestcard(const std::vector<std::string>& args) {
         const std::string path = args[0] + "/" + name;
         Paint(card, i);
         if (!WriteJpeg(path, card)) {
-            std::fprintf(stderr, "glimmerly-tool testcard: cannot write %s\n", path.c_str());
+            ToolSay("glimmerly-tool testcard", "cannot write " + path);
             return 1;
         }
     }

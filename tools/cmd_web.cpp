@@ -17,10 +17,12 @@
 #include "picture_reencoder.h"
 #include "prefs/prefs_dialog.h"
 #include "progress_line.h"
+#include "show_options.h"
 #include "show_pictures.h"
 #include "size_option.h"
 #include "tool_command.h"
 #include "tool_desktop.h"
+#include "tool_report.h"
 #include "web_picture.h"
 
 namespace {
@@ -35,12 +37,14 @@ struct WebOptions {
     int32_t boxWidth = kDefaultBoxWidth;
     int32_t boxHeight = kDefaultBoxHeight;
     WebShowTiming timing;
+    ShowOptions show;                   // --order and --recursive
     std::vector<std::string> operands;  // OUTPUT, then the inputs
 };
 
 // One picture to make: where from, under which name in the folder.
 struct WebJob {
-    ShowPicture picture;
+    CheckedPicture picture;
+    std::string name;  // the picture's own file name, as "Show file names" draws it
     std::string fileName;
     CFileSp target;
 };
@@ -70,8 +74,9 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, const std::strin
 
 bool ParseSecondsOption(const std::string& option, const std::string& value, float& out) {
     if (!ParseSeconds(out, value.c_str(), 0.0f, kLongestSeconds) || value.empty()) {
-        std::fprintf(stderr, "%s: %s takes seconds from 0 to %g, not '%s'\n", kTool, option.c_str(),
-                     static_cast<double>(kLongestSeconds), value.c_str());
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(kLongestSeconds));
+        ToolSay(kTool, option + " takes seconds from 0 to " + text + ", not '" + value + "'");
         return false;
     }
     return true;
@@ -91,16 +96,21 @@ bool ParseOptions(const std::vector<std::string>& args, WebOptions& options) {
             options.timing.showFileNames = true;
         } else if (TakeValue(args, i, "--size", value)) {
             if (!ParseSizeOption(value, 2, kLargestBoxSide, &options.boxWidth, &options.boxHeight)) {
-                std::fprintf(stderr, "%s: --size takes WxH, each from 2 to %d, not '%s'\n", kTool, kLargestBoxSide,
-                             value.c_str());
+                ToolSay(kTool, "--size takes WxH, each from 2 to " + std::to_string(kLargestBoxSide) + ", not '" +
+                                   value + "'");
                 return false;
             }
         } else if (TakeValue(args, i, "--seconds", value)) {
             if (!ParseSecondsOption("--seconds", value, options.timing.secondsPerImage)) return false;
         } else if (TakeValue(args, i, "--fade", value)) {
             if (!ParseSecondsOption("--fade", value, options.timing.fadeSeconds)) return false;
+        } else if (arg == "--recursive" || arg == "--order" || arg.rfind("--order=", 0) == 0) {
+            // The options every command that makes a show takes.
+            std::vector<std::string> showArgs{arg};
+            if (arg == "--order" && i + 1 < args.size()) showArgs.push_back(args[++i]);
+            if (!ParseShowOptions(kTool, showArgs, kOrderOptions, options.show)) return false;
         } else {
-            std::fprintf(stderr, "%s: unknown option %s\n", kTool, arg.c_str());
+            ToolSay(kTool, "unknown option " + arg);
             return false;
         }
     }
@@ -147,7 +157,7 @@ bool WritePage(const CFileSp& pageSpec, const std::string& text, std::string& pr
 int RunWeb(const std::vector<std::string>& args);
 
 ToolCommand gWeb(
-    "web", "[--size WxH] [--seconds S] [--fade S] [--names] OUTPUT.html FOLDER | PICTURE...",
+    "web", "[--size WxH] [--seconds S] [--fade S] [--names] [--order ORDER] [--recursive] OUTPUT.html FOLDER | PICTURE...",
     "writes OUTPUT.html and the folder \"OUTPUT files\": a show that plays in a web browser",
     "The page plays the pictures as the player plays a show: full window on black,\n"
     "each picture centred and fitted, revealed row by row from the top over the fade,\n"
@@ -157,11 +167,12 @@ ToolCommand gWeb(
     "keys, esc leaves full screen; on touch screens a tap or a swipe to the left is\n"
     "next, a swipe to the right previous.\n"
     "\n"
-    "The pictures are the FOLDER's, sorted by name as the player sorts them, or the\n"
-    "PICTUREs in the order given (JPEG, BMP, PNG, GIF, TIFF); files that are none or\n"
-    "cannot be read are left out with a line each. Each is written into the folder\n"
-    "\"<base> files\" beside the page under its own name as a JPEG file (quality 85),\n"
-    "scaled down to fit --size (1920x1080 unless given) and never enlarged. The page\n"
+    "The pictures are the FOLDER's in show order (--order, natural by default), or\n"
+    "the PICTUREs in the order given unless --order is given (JPEG, BMP, PNG, GIF,\n"
+    "TIFF); each is checked as play checks it, and what cannot be shown is left out\n"
+    "with a line each. Each is written into the folder \"<base> files\" beside the\n"
+    "page under its own name as a JPEG file (quality 85), upright, scaled down to\n"
+    "fit --size (1920x1080 unless given) and never enlarged. The page\n"
     "has its script and style inside and loads nothing but those pictures, so the\n"
     "page and the folder play from a disk or any web host as they are. An existing\n"
     "folder of that name is refused; the page replaces a file of its name.\n"
@@ -171,7 +182,9 @@ ToolCommand gWeb(
     "              and a picture stepped to gets them whole\n"
     "--fade S      length of the row-by-row reveal (2 unless given; 0 shows at once)\n"
     "--names       draws each picture's file name in the lower left, as the player's\n"
-    "              \"Show file names\" does\n",
+    "              \"Show file names\" does\n"
+    "--order ORDER natural, name, date or random; --recursive the folders below too\n"
+    "              (see glimmerly-tool play --help)\n",
     RunWeb);
 
 // Where the show goes: the page and the folder beside it.
@@ -195,7 +208,7 @@ bool HasPageExtension(const std::string& path) {
 int NameTarget(const std::string& output, WebTarget& target) {
     std::string pagePath = AbsolutePath(output);
     if (pagePath.empty() || pagePath.back() == '/' || IsFolder(pagePath)) {
-        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, output.c_str());
+        ToolSay(kTool, "cannot name the page " + output);
         return 2;
     }
     if (!HasPageExtension(pagePath)) {
@@ -206,11 +219,11 @@ int NameTarget(const std::string& output, WebTarget& target) {
     target.folderName = parts.base + " files";
     if (parts.base.empty() || target.page.Set(pagePath.c_str()) != resOK ||
         target.folder.Set((parts.folder + target.folderName).c_str()) != resOK) {
-        std::fprintf(stderr, "%s: cannot name the page %s\n", kTool, output.c_str());
+        ToolSay(kTool, "cannot name the page " + output);
         return 2;
     }
     if (Exists(target.folder.path)) {
-        std::fprintf(stderr, "%s: %s exists already; remove it or name another page\n", kTool, target.folder.path);
+        ToolSay(kTool, std::string(target.folder.path) + " exists already; remove it or name another page");
         return 1;
     }
     return 0;
@@ -218,20 +231,21 @@ int NameTarget(const std::string& output, WebTarget& target) {
 
 // The show's pictures, with a line for each left out. 0, or the exit
 // status after a message.
-int Gather(const WebOptions& options, std::vector<ShowPicture>& pictures) {
-    std::vector<std::string> warnings;
+int Gather(const WebOptions& options, std::vector<CheckedPicture>& pictures) {
     std::string problem;
     const std::vector<std::string> inputs(options.operands.begin() + 1, options.operands.end());
-    const int gathered = GatherShowPictures(inputs, pictures, warnings, problem);
+    CShowPictures chosen;
+    const int gathered = chosen.Choose(inputs, options.show, problem);
     if (gathered != 0) {
-        std::fprintf(stderr, "%s: %s\n", kTool, problem.c_str());
+        ToolSay(kTool, problem);
         return gathered == 2 ? ToolUsageError(gWeb) : 1;
     }
-    for (const std::string& warning : warnings) {
-        std::fprintf(stderr, "%s: %s\n", kTool, warning.c_str());
+    for (const std::string& warning : chosen.LeftOut("; left out")) {
+        ToolSay(kTool, warning);
     }
+    pictures = chosen.Shown();
     if (pictures.empty()) {
-        std::fprintf(stderr, "%s: no pictures to show\n", kTool);
+        ToolSay(kTool, "no pictures to show");
         return 1;
     }
     return 0;
@@ -239,14 +253,14 @@ int Gather(const WebOptions& options, std::vector<ShowPicture>& pictures) {
 
 // Each picture under its name in the folder; one whose path would be too
 // long is left out with a line.
-std::vector<WebJob> PlanJobs(const std::vector<ShowPicture>& pictures, const CFileSp& folder) {
+std::vector<WebJob> PlanJobs(const std::vector<CheckedPicture>& pictures, const CFileSp& folder) {
     std::vector<WebJob> jobs;
     std::set<std::string> taken;
-    for (const ShowPicture& picture : pictures) {
-        WebJob job{picture, UniqueFileName(picture.name, taken), CFileSp()};
+    for (const CheckedPicture& picture : pictures) {
+        const std::string name = FileNameOf(picture.label);
+        WebJob job{picture, name, UniqueFileName(name, taken), CFileSp()};
         if (job.target.Set((std::string(folder.path) + "/" + job.fileName).c_str()) != resOK) {
-            std::fprintf(stderr, "%s: %s: the name is too long for the folder; left out\n", kTool,
-                         picture.path.c_str());
+            ToolSay(kTool, picture.label + ": the name is too long for the folder; left out");
             continue;
         }
         jobs.push_back(std::move(job));
@@ -259,24 +273,24 @@ std::vector<WebJob> PlanJobs(const std::vector<ShowPicture>& pictures, const CFi
 // when a file could not be written; `made` names what was.
 bool MakePictures(const std::vector<WebJob>& jobs, const WebOptions& options, const WebTarget& target,
                   std::vector<CFileSp>& made, std::vector<WebShowPicture>& shown) {
-    CPictureReencoder importer;
     CProgressLine progress(kTool, jobs.size());
     for (size_t i = 0; i < jobs.size(); ++i) {
         const WebJob& job = jobs[i];
-        const WebPictureResult result = MakeWebPicture(job.picture.path, job.picture.kind, job.target,
-                                                       options.boxWidth, options.boxHeight, importer);
+        const WebPictureResult result = MakeWebPicture(job.picture.path, job.picture.kind,
+                                                       job.picture.exif.orientation, job.target,
+                                                       options.boxWidth, options.boxHeight);
         if (result.targetFailed) {
             progress.Break();
-            std::fprintf(stderr, "%s: %s; nothing written\n", kTool, result.problem.c_str());
+            ToolSay(kTool, result.problem + "; nothing written");
             made.push_back(job.target);
             return false;
         }
         if (result.written) {
             made.push_back(job.target);
-            shown.push_back(WebShowPicture{RelativeAddress(target.folderName, job.fileName), job.picture.name});
+            shown.push_back(WebShowPicture{RelativeAddress(target.folderName, job.fileName), job.name});
         } else {
             progress.Break();
-            std::fprintf(stderr, "%s: %s; left out\n", kTool, result.problem.c_str());
+            ToolSay(kTool, result.problem + "; left out");
         }
         progress.Done(i + 1);
     }
@@ -293,7 +307,7 @@ int RunWeb(const std::vector<std::string>& args) {
     if (named != 0) {
         return named;
     }
-    std::vector<ShowPicture> pictures;
+    std::vector<CheckedPicture> pictures;
     const int gathered = Gather(options, pictures);
     if (gathered != 0) {
         return gathered;
@@ -303,8 +317,8 @@ int RunWeb(const std::vector<std::string>& args) {
 
     const ResultCode madeFolder = CFile(target.folder).CreateFolder();
     if (madeFolder != resOK) {
-        std::fprintf(stderr, "%s: cannot make the folder %s (%s)\n", kTool, target.folder.path,
-                     WhyNotWritten(madeFolder).c_str());
+        ToolSay(kTool, std::string("cannot make the folder ") + target.folder.path + " (" +
+                           WhyNotWritten(madeFolder) + ")");
         return 1;
     }
     std::vector<CFileSp> made;
@@ -315,12 +329,12 @@ int RunWeb(const std::vector<std::string>& args) {
         return 1;
     }
     if (shown.empty()) {
-        std::fprintf(stderr, "%s: none of the pictures could be read; nothing written\n", kTool);
+        ToolSay(kTool, "none of the pictures could be read; nothing written");
         Undo(made, target.folder);
         return 1;
     }
     if (!WritePage(target.page, WebShowPage(target.base, shown, options.timing), problem)) {
-        std::fprintf(stderr, "%s: %s; nothing written\n", kTool, problem.c_str());
+        ToolSay(kTool, problem + "; nothing written");
         Undo(made, target.folder);
         return 1;
     }

@@ -1,11 +1,10 @@
 #include "picture_reencoder.h"
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "export/jpeg_writer.h"
+#include "foundation/deleter.h"
 #include "foundation/file.h"
 #include "foundation/file_bytes.h"
 #include "foundation/file_sp.h"
@@ -13,30 +12,30 @@
 #include "foundation/temp_spec.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
+#include "imaging/turn.h"
 #include "picture/imported_picture.h"
 #include "picture/slide_composer.h"
 #include "readers/bmp_reader.h"
 #include "readers/importer.h"
+#include "readers/jpeg_reader.h"
 #include "tool_backend.h"
 
 namespace {
-
-// The type named in messages: the extension as the user wrote it, upper-cased.
-std::string TypeName(const std::string& path) {
-    const std::string name = FileNameOf(path);
-    const size_t dot = name.rfind('.');
-    std::string type = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& c : type) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return type;
-}
 
 // The picture's own size, read from its header as the player reads it.
 bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t* height) {
     if (kind == PictureKind::Bmp) {
         CBmpReader reader(spec, 0);
         if (reader.ReadHeader(true) != resOK) {
+            return false;
+        }
+        *width = reader.width;
+        *height = reader.height;
+        return true;
+    }
+    if (kind == PictureKind::Jpeg) {
+        CJpegReader reader(spec);
+        if (!reader.isReady || reader.ReadHeader(true) != resOK) {
             return false;
         }
         *width = reader.width;
@@ -57,77 +56,82 @@ bool NaturalSize(const CFileSp& spec, PictureKind kind, int32_t* width, int32_t*
     return true;
 }
 
+// Read by the reader of its kind (what its content is, whatever its name),
+// the importer for the importer's types.
+ResultCode Compose(CImage& picture, const CFileSp& spec, PictureKind kind) {
+    CSlideComposer composer;
+    if (kind == PictureKind::Jpeg) {
+        CJpegRowSource rows(spec);
+        return composer.Compose(picture, rows, false);
+    }
+    if (kind == PictureKind::Bmp) {
+        CBmpRowSource rows(spec);
+        return composer.Compose(picture, rows, false);
+    }
+    return ComposeImported(picture, spec, false, nullptr);
+}
+
 }  // namespace
 
-CPictureReencoder::~CPictureReencoder() {
-    if (started_) {
-        StopQuickTime();
-    }
-    backend_.reset();
-}
-
-bool CPictureReencoder::Ready(std::string& problem) {
-    if (backend_ != nullptr) {
-        return true;
-    }
-    // Nothing is shown: the readers' cursor calls and the importer need a
-    // backend, not a display.
-    backend_ = CreateToolBackend();
-    if (backend_ == nullptr) {
-        problem = "no platform backend to decode pictures with";
+bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientation, CImage** picture,
+                    std::string& problem) {
+    if (picture == nullptr) {
         return false;
     }
-    started_ = StartQuickTime();
-    return true;
-}
-
-bool CPictureReencoder::Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture,
-                               std::string& problem) {
-    if (!Ready(problem)) {
+    // The readers' cursor calls and the importer need a backend.
+    if (ToolBackend() == nullptr) {
+        problem = "no platform backend to decode pictures with";
         return false;
     }
     CFileSp spec;
     if (spec.Set(path.c_str()) != resOK) {
-        problem = "cannot name " + path + " (a path of " + std::to_string(kFileSpNameLimit) + " bytes or more)";
+        problem = "a path too long for the player";
         return false;
     }
     if (kind == PictureKind::Imported && !IsQuickTimeAvailable()) {
-        problem = "cannot read " + path + ": the image importer is not available";
+        problem = "the image importer is not available to read it";
         return false;
     }
     int32_t width = 0;
     int32_t height = 0;
     if (!NaturalSize(spec, kind, &width, &height)) {
-        problem = path + " is not a " + TypeName(path) + " picture that can be read";
+        problem = "damaged, or a format the player does not read";
         return false;
     }
     if (!CSlideComposer::SizeAcceptable(width, height)) {
-        problem = path + " is too large (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        problem = "too large to show (" + std::to_string(width) + " x " + std::to_string(height) + ")";
         return false;
     }
     // Composed at its own size, centred on nothing: the decoded picture
     // exactly as the player would show it.
-    picture.reset(new (std::nothrow) CImage(CImCreation(width, height)));
-    if (picture == nullptr || !picture->valid) {
-        picture.reset();
-        problem = "no memory for " + path;
+    CImage* decoded = new (std::nothrow) CImage(CImCreation(width, height));
+    CDeleter<CImage*> dropDecoded(&decoded);
+    if (decoded == nullptr || !decoded->valid) {
+        problem = "not enough memory to decode it";
         return false;
     }
-    CSlideComposer composer;
-    const ResultCode shown = CSlideComposer::Handles(spec) ? composer.Compose(*picture, spec, false)
-                                                           : ComposeImported(*picture, spec, false, nullptr);
+    const ResultCode shown = Compose(*decoded, spec, kind);
     if (shown != resOK) {
-        picture.reset();
-        problem = "cannot read " + path + " (result " + std::to_string(shown) + ")";
+        problem = "cannot be decoded: " + ResultText(shown);
+        return false;
+    }
+    if (NormalOrientation(orientation) == 1) {
+        *picture = decoded;
+        decoded = nullptr;
+        return true;
+    }
+    if (!TurnUpright(*decoded, orientation, picture)) {
+        problem = "not enough memory to turn it upright";
         return false;
     }
     return true;
 }
 
-bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg,
-                                 std::string& problem) {
-    std::unique_ptr<CImage> picture;
-    if (!Decode(path, kind, picture, problem)) {
+bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, int32_t orientation,
+                                 std::vector<uint8_t>& jpeg, std::string& problem) {
+    CImage* picture = nullptr;
+    CDeleter<CImage*> dropPicture(&picture);
+    if (!DecodeAsPlayer(path, kind, orientation, &picture, problem)) {
         return false;
     }
     // Written to a temporary file of this run and read back.
@@ -139,7 +143,7 @@ bool CPictureReencoder::Reencode(const std::string& path, PictureKind kind, std:
     const ResultCode read = written == resOK ? ReadFileBytes(output.path, SIZE_MAX, jpeg) : written;
     CFile(output).Delete();
     if (read != resOK) {
-        problem = "cannot re-encode " + path + " as JPEG (" + ResultText(read) + ")";
+        problem = "cannot be encoded as JPEG: " + ResultText(read);
         return false;
     }
     return true;

@@ -1,43 +1,38 @@
 #pragma once
 
-// Re-encodes a BMP, PNG, GIF or TIFF picture as JPEG for a show, whose
-// embedded pictures are read as JPEG. The picture is decoded as the player
-// decodes it (its own BMP reader, the importer for the rest, on the desktop
-// backend with no display) and written with the program's JPEG writer.
+// Decodes a picture as the player decodes it (its own BMP and JPEG readers,
+// the importer for the rest, on the tool's backend with no display), turns it
+// upright, and re-encodes it as JPEG with the program's JPEG writer: for a
+// show, whose embedded pictures are read as JPEG, and for the pictures the
+// importer reads that carry an orientation.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "imaging/image.h"
 #include "picture_kind.h"
-#include "platform/backend.h"
+
+class CImage;
 
 // "At a high quality": 95 for libjpeg.
 constexpr float kReencodeQuality = 0.95f;
 
+// The picture at `path`, decoded at its own size as the player shows it and
+// turned upright from `orientation`, handed out through `picture` (the
+// caller deletes it, also on failure). False with `problem` saying why.
+// Pictures of the importer's types need the platform layer's thread.
+bool DecodeAsPlayer(const std::string& path, PictureKind kind, int32_t orientation, CImage** picture,
+                    std::string& problem);
+
 class CPictureReencoder {
 public:
     CPictureReencoder() = default;
-    // Stops the importer and removes the backend.
-    ~CPictureReencoder();
 
     CPictureReencoder(const CPictureReencoder&) = delete;
     CPictureReencoder& operator=(const CPictureReencoder&) = delete;
 
-    // The JPEG file's bytes for the picture at `path`; false with `problem`
-    // naming the file and saying why.
-    bool Reencode(const std::string& path, PictureKind kind, std::vector<uint8_t>& jpeg, std::string& problem);
-
-    // The picture at `path` decoded whole at its own size as the player
-    // decodes it; false with `problem` naming the file and saying why.
-    bool Decode(const std::string& path, PictureKind kind, std::unique_ptr<CImage>& picture, std::string& problem);
-
-private:
-    // The backend and the importer, made on first use.
-    bool Ready(std::string& problem);
-
-    std::unique_ptr<plat::Backend> backend_;
-    bool started_ = false;
+    // The JPEG file's bytes for the picture at `path`, upright; false with
+    // `problem` saying why. Written through a temporary file of this run.
+    bool Reencode(const std::string& path, PictureKind kind, int32_t orientation, std::vector<uint8_t>& jpeg,
+                  std::string& problem);
 };

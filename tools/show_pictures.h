@@ -1,25 +1,37 @@
 #pragma once
 
-// The pictures a show made by the tool is made of, in the order it plays
-// them: the pictures of one folder sorted by name as the player sorts its
-// own folder, or the pictures given, in the order given. The one place
-// where such a list is gathered, so that ordering and checking options fit
-// in here.
+// The pictures of a show, as every command that makes one chooses them:
+// gathered from what the user named (picture_gathering.h), each one checked
+// as the player would read it (picture_check.h), and put in show order
+// (picture_order.h): a folder's by the order asked (natural by default),
+// pictures named one by one as given unless an order is asked.
 
 #include <string>
 #include <vector>
 
-#include "picture_kind.h"
+#include "picture_check.h"
+#include "show_options.h"
 
-struct ShowPicture {
-    std::string path;  // as given, or the folder's path joined with the name
-    std::string name;  // the file's own name, as "Show file names" draws it
-    PictureKind kind = PictureKind::None;
+class CShowPictures {
+public:
+    // 0 when chosen (what cannot be shown is only left out), 1 when the
+    // folder cannot be read, 2 for a folder among several inputs; `problem`
+    // says why.
+    int Choose(const std::vector<std::string>& inputs, const ShowOptions& options, std::string& problem);
+
+    // What can be shown, in show order.
+    const std::vector<CheckedPicture>& Shown() const { return shown_; }
+    // "<label>: <why><ending>" for what was left out: what the gathering
+    // could not look into, then what the check refused, in the order named.
+    std::vector<std::string> LeftOut(const std::string& ending) const;
+    // How many were left out.
+    size_t LeftOutCount() const { return notes_.size() + refused_.size(); }
+    // The folder given, or the first picture's folder; empty when unknown.
+    const std::string& SettingsFolder() const { return settingsFolder_; }
+
+private:
+    std::vector<CheckedPicture> shown_;
+    std::vector<CheckedPicture> refused_;
+    std::vector<std::string> notes_;  // already ending in "; left out"
+    std::string settingsFolder_;
 };
-
-// 0 gathered: what is not a picture the tool reads (by its name, or a
-// folder, or missing) is left out with a line each in `warnings`. 1 the
-// folder cannot be read, 2 a folder among several inputs; `problem` says
-// why.
-int GatherShowPictures(const std::vector<std::string>& inputs, std::vector<ShowPicture>& pictures,
-                       std::vector<std::string>& warnings, std::string& problem);

@@ -4,8 +4,10 @@
 
 #include "platform/qt/qt_backend.h"
 
-std::unique_ptr<plat::Backend> CreateToolBackend() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+std::unique_ptr<plat::Backend> CreateToolBackend(bool onDisplay) {
+    if (!onDisplay) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
     static int qtArgc = 1;
     static char qtName[] = "glimmerly-tool";
     static char* qtArgv[] = {qtName, nullptr};

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/file_sp.h"
+#include "tool_report.h"
 
 ToolDesktop::ToolDesktop(const std::string& command) : command_(command) {
     plat::InstallBackend(this);
@@ -17,7 +18,7 @@ void ToolDesktop::AnswerSaveDialog(const std::string& path) {
 }
 
 int ToolDesktop::MessageBox(const plat::MessageBoxSpec& spec) {
-    std::fprintf(stderr, "glimmerly-tool %s: %s\n", command_.c_str(), spec.text.c_str());
+    ToolSay(("glimmerly-tool " + command_).c_str(), spec.text);
     reported_ = true;
     return plat::VirtualDesktop::MessageBox(spec);
 }

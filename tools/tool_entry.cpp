@@ -2,4 +2,4 @@
 
 #include "tool_command.h"
 
-int main(int argc, char** argv) { return RunTool(argc, argv); }
+int main(int argc, char** argv) { return ToolMain(argc, argv); }

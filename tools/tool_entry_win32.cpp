@@ -30,5 +30,5 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<char*> pointers;
     for (std::string& arg : args) pointers.push_back(&arg[0]);
     pointers.push_back(nullptr);
-    return RunTool(argc, pointers.data());
+    return ToolMain(argc, pointers.data());
 }

@@ -1,7 +1,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tool_backend.h"
 #include "tool_command.h"
+#include "tool_report.h"
 
 #ifndef GLIMMERLY_VERSION
 #define GLIMMERLY_VERSION "unknown"
@@ -62,10 +64,12 @@ ToolCommand::ToolCommand(const char* n, const char* u, const char* s, const char
 const std::vector<const ToolCommand*>& ToolCommands() { return Registry(); }
 
 int ToolUsageError(const ToolCommand& command) {
-    std::fprintf(stderr, "usage: glimmerly-tool %s %s\n(glimmerly-tool %s --help tells more)\n",
-                 command.name, command.usage, command.name);
+    ToolSayLine(std::string("usage: glimmerly-tool ") + command.name + " " + command.usage);
+    ToolSayLine(std::string("(glimmerly-tool ") + command.name + " --help tells more)");
     return 2;
 }
+
+namespace {
 
 int RunTool(int argc, char** argv) {
     if (argc < 2) {
@@ -88,7 +92,7 @@ int RunTool(int argc, char** argv) {
         }
         const ToolCommand* command = FindCommand(argv[2]);
         if (command == nullptr) {
-            std::fprintf(stderr, "glimmerly-tool: unknown command '%s'\n", argv[2]);
+            ToolSay("glimmerly-tool", std::string("unknown command '") + argv[2] + "'");
             return 2;
         }
         PrintCommandHelp(*command);
@@ -96,7 +100,8 @@ int RunTool(int argc, char** argv) {
     }
     const ToolCommand* command = FindCommand(first);
     if (command == nullptr) {
-        std::fprintf(stderr, "glimmerly-tool: unknown command '%s'\n\n", first);
+        ToolSay("glimmerly-tool", std::string("unknown command '") + first + "'");
+        std::fputc('\n', stderr);
         PrintUsage(stderr);
         return 2;
     }
@@ -105,4 +110,13 @@ int RunTool(int argc, char** argv) {
         return 0;
     }
     return command->run(std::vector<std::string>(argv + 2, argv + argc));
+}
+
+}  // namespace
+
+int ToolMain(int argc, char** argv) {
+    const int status = RunTool(argc, argv);
+    ToolShowReport(status);
+    ReleaseToolBackend();
+    return status;
 }

@@ -46,6 +46,22 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(wide.c_str(), wideMode.c_str());
 }
 
+bool PathFactsOf(const std::string& path, PathFacts& facts) {
+    const std::wstring wide = plat::SystemPath(path);
+    struct _stat64 info;
+    if (wide.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (_wstat64(wide.c_str(), &info) != 0) {
+        return false;
+    }
+    facts.folder = (info.st_mode & _S_IFMT) == _S_IFDIR;
+    facts.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+    facts.modified = static_cast<int64_t>(info.st_mtime);
+    return true;
+}
+
 bool EntryExists(const std::string& path) {
     return plat::QueryPathKind(path, nullptr) != plat::PathKind::Missing;
 }

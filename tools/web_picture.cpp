@@ -7,6 +7,7 @@
 #include "foundation/deleter.h"
 #include "imaging/creation.h"
 #include "imaging/image.h"
+#include "imaging/turn.h"
 #include "picture/fitted_image.h"
 #include "picture/row_source.h"
 
@@ -86,16 +87,28 @@ std::string WhyNotWritten(ResultCode code) {
     return why == nullptr ? number : std::string(why) + ", " + number;
 }
 
-WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, const CFileSp& target,
-                                int32_t boxWidth, int32_t boxHeight, CPictureReencoder& importer) {
+WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, int32_t orientation,
+                                const CFileSp& target, int32_t boxWidth, int32_t boxHeight) {
     WebPictureResult result;
     std::unique_ptr<CImage> picture;
     bool read = false;
     if (kind == PictureKind::Jpeg || kind == PictureKind::Bmp) {
-        read = ReadFitted(source, kind, boxWidth, boxHeight, picture, result.problem);
+        const bool swap = OrientationSwapsSides(orientation);
+        read = ReadFitted(source, kind, swap ? boxHeight : boxWidth, swap ? boxWidth : boxHeight, picture,
+                          result.problem);
+        CImage* upright = nullptr;
+        if (read && NormalOrientation(orientation) != 1) {
+            read = TurnUpright(*picture, orientation, &upright);
+            picture.reset(upright);
+            if (!read) result.problem = "no memory to turn " + source + " upright";
+        }
     } else {
-        read = importer.Decode(source, kind, picture, result.problem) &&
-               FitDecoded(picture, boxWidth, boxHeight, result.problem, source);
+        CImage* decoded = nullptr;
+        std::string why;
+        read = DecodeAsPlayer(source, kind, orientation, &decoded, why);
+        picture.reset(decoded);
+        if (!read) result.problem = source + ": " + why;
+        read = read && FitDecoded(picture, boxWidth, boxHeight, result.problem, source);
     }
     if (!read) {
         return result;

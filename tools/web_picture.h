@@ -1,9 +1,10 @@
 #pragma once
 
-// One picture of a web show: decoded as the player decodes it, scaled down
-// into the box when it is larger (never enlarged), and written as a new
-// JPEG file at quality 85 by the program's own writer. Each call works on
-// its one picture alone, so that pictures may be made side by side.
+// One picture of a web show: decoded as the player decodes it, turned
+// upright from its EXIF orientation, scaled down into the box when it is
+// larger (never enlarged), and written as a new JPEG file at quality 85 by
+// the program's own writer. Each call works on its one picture alone, so
+// that pictures may be made side by side.
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,7 @@ struct WebPictureResult {
 std::string WhyNotWritten(ResultCode code);
 
 // JPEG and BMP pictures are read band by band straight into their fitted
-// size; other kinds are decoded whole through `importer`.
-WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, const CFileSp& target,
-                                int32_t boxWidth, int32_t boxHeight, CPictureReencoder& importer);
+// size (in a box turned with them when a quarter turn will stand them up);
+// other kinds are decoded whole through the importer.
+WebPictureResult MakeWebPicture(const std::string& source, PictureKind kind, int32_t orientation,
+                                const CFileSp& target, int32_t boxWidth, int32_t boxHeight);

@@ -10,6 +10,7 @@
 #include "foundation/error_alert.h"
 #include "foundation/file_sp_array.h"
 #include "foundation/path_parts.h"
+#include "foundation/result_text.h"
 #include "foundation/web_addresses.h"
 
 char gLastExportFolder[kFileSpPathCapacity] = {};
@@ -37,6 +38,12 @@ std::string LastComponent(const std::string& path) {
 // its status says so, and whoever would create the file refuses.
 void PointInto(CFileSp& spec, const std::string& folder, const char* name) {
     spec.status = spec.Set(MakePath("", folder, name, "").c_str());
+}
+
+// Why a folder cannot be made, in words: the permission code stands for a
+// read-only disk as well.
+std::string FolderCause(ResultCode code) {
+    return code == resNoPermission ? std::string("Permission denied, or the disk is read-only") : ResultText(code);
 }
 
 }  // namespace
@@ -109,10 +116,18 @@ bool CRealPixExport::RealPixDialogHook(plat::Window dialog, plat::SaveHookEvent 
     if (probe == resFileNotFound) {
         return true;
     }
-    char text[kFileSpPathCapacity + 96];
-    std::snprintf(text, sizeof text,
-                  "The folder: \"%s\" already exists.  Please choose a different name",
-                  LastComponent(folder).c_str());
+    // Only a probe that found the folder means it exists; any other failure
+    // (no permission, a read-only disk, a bad path) is named as it is.
+    char text[kFileSpPathCapacity + 160];
+    if (probe == resOK) {
+        std::snprintf(text, sizeof text,
+                      "The folder: \"%s\" already exists.  Please choose a different name",
+                      LastComponent(folder).c_str());
+    } else {
+        std::snprintf(text, sizeof text,
+                      "The folder: \"%s\" cannot be created: %s.  Please choose a different place",
+                      LastComponent(folder).c_str(), FolderCause(probe).c_str());
+    }
     ShowErrorAlert(text);
     return false;
 }
@@ -135,8 +150,14 @@ ResultCode CRealPixExport::Run(const CFileSpArray* imageList) {
         (void)page.Delete();
     }
     CFile folder(folderSpec);
-    if (folderSpec.status != resOK || folder.CreateFolder() != resOK) {
-        ReportFailure("Unable to create the RealPix data folder.");
+    const ResultCode created = folderSpec.status != resOK ? folderSpec.status : folder.CreateFolder();
+    if (created != resOK) {
+        // It may have appeared since the dialog's check; any other cause is named.
+        const std::string text = created == resAlreadyExists
+                                     ? std::string("Unable to create the RealPix data folder.")
+                                     : std::string("Unable to create the RealPix data folder: ") +
+                                           FolderCause(created) + ".";
+        ReportFailure(text.c_str());
         return resCancelled;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 
 class CBusyCursor;
 class CFileSpArray;
+class CImage;
 
 // The folder in which the export's save dialog was last confirmed; empty at
 // start. Separate from the one CGetPutFile remembers.
@@ -77,6 +79,13 @@ public:
     // The pictures (realpix_images.cpp): each listed file decoded as JPEG
     // and written fitted into the box as imageSpec's folder's image<i>.jpg.
     ResultCode WriteImages(const CFileSpArray* imageList);
+
+    // Where the pictures come from instead, when set: the i-th picture of
+    // the list, fitted into the box, handed out through `fitted` (deleted
+    // by the export, also on failure); 0 or a failure as ReadFittedImage.
+    // glimmerly-tool exports every kind of picture this way.
+    using FittedReader = std::function<ResultCode(uint32_t index, const CFileSp& spec, CImage** fitted)>;
+    FittedReader fittedReader;
 
     bool ok = false;
     CFileSp htmlSpec;

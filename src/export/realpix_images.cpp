@@ -27,7 +27,9 @@ ResultCode CRealPixExport::WriteImages(const CFileSpArray* imageList) {
         // Read straight into the fitted size: a large picture is never held whole.
         CImage* fitted = nullptr;
         CDeleter<CImage*> release(&fitted);
-        if (ReadFittedImage(&fitted, imageList->At(i), exportWidth, exportHeight) != resOK) {
+        const ResultCode read = fittedReader ? fittedReader(i, imageList->At(i), &fitted)
+                                             : ReadFittedImage(&fitted, imageList->At(i), exportWidth, exportHeight);
+        if (read != resOK || fitted == nullptr) {
             ReportFailure("Unable to read a source image.");
             return resCancelled;
         }

@@ -28,6 +28,12 @@ std::string ResultText(ResultCode code) {
         return "Invalid argument";
     case resBusy:
         return "Device or resource busy";
+    case resBadImage:
+        return "Not a picture that can be decoded";
+    case resEndOfFile:
+        return "The file ends too early";
+    case resCancelled:
+        return "Cancelled";
     default:
         return "Failed (result " + std::to_string(code) + ")";
     }

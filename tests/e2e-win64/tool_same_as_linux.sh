@@ -5,10 +5,13 @@
 # byte (JPEG and BMP through the program's readers, PNG, GIF and TIFF
 # through the Windows Imaging Component and Qt), pack holding the same
 # pictures, extract from a packed Windows show giving back exactly what
-# was packed, and web writing the same page and pictures.
+# was packed, phone photos stored turned packed upright the same way
+# (losslessly and re-encoded), the same refusal of a file that is no
+# picture, and web writing the same page and pictures.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
+IDENTIFY=/usr/bin/identify
 if [ ! -x "$LINUX_TOOL" ]; then
     echo "SKIP: no Linux glimmerly-tool to compare with (GLIMMERLY_LINUX_TOOL)"
     exit 77
@@ -90,6 +93,37 @@ cmp "$pics/a.jpg" "$E2E_WORK/win/extracted/image2.JPG" || fail "image2 is not a.
 rmse=$("$COMPARE" -metric RMSE "$pics/e.png" "$E2E_WORK/win/extracted/image1.JPG" null: 2>&1 || true)
 python3 -c "import sys; sys.exit(0 if float('$rmse'.split('(')[1].split(')')[0]) < 0.03 else 1)" ||
     fail "image1 is not the PNG re-encoded (RMSE $rmse)"
+# ---- pack of photos stored turned: upright the same way on both systems,
+# the lossless turn byte for byte; a text file refused with the same words.
+make_photo="$(dirname "$LINUX_TOOL")/../tests/tools/glimmerly-make-photo"
+if [ -x "$make_photo" ]; then
+    "$make_photo" "$pics/lossless.jpg" 480 640 --orientation 6 --sampling 422 --detail
+    "$make_photo" "$pics/reencoded.jpg" 450 600 --orientation 8 --sampling 420 --detail
+    for photo in lossless reencoded; do
+        "$LINUX_TOOL" pack "$E2E_WORK/linux/$photo" "$pics/$photo.jpg" >"$E2E_WORK/linux/$photo.txt" 2>&1 ||
+            fail "Linux pack of $photo.jpg failed: $(cat "$E2E_WORK/linux/$photo.txt")"
+        win_tool pack "$E2E_WORK/win/$photo.exe" "$pics/$photo.jpg" >"$E2E_WORK/win/$photo.txt" 2>&1 ||
+            fail "Windows pack of $photo.jpg failed: $(cat "$E2E_WORK/win/$photo.txt")"
+        grep -q "$photo.jpg turned upright" "$E2E_WORK/win/$photo.txt" || fail "Windows: $(cat "$E2E_WORK/win/$photo.txt")"
+        mkdir -p "$E2E_WORK/win/$photo" "$E2E_WORK/linux/$photo-out"
+        win_tool extract "$E2E_WORK/win/$photo.exe" "$E2E_WORK/win/$photo" >/dev/null 2>&1 || fail "extract of $photo"
+        "$LINUX_TOOL" extract "$E2E_WORK/linux/$photo" "$E2E_WORK/linux/$photo-out" || fail "Linux extract of $photo"
+        same_pixels "$E2E_WORK/linux/$photo-out/image0.JPG" "$E2E_WORK/win/$photo/image0.JPG" ||
+            fail "$photo.jpg was turned differently on Windows"
+    done
+    cmp "$E2E_WORK/linux/lossless-out/image0.JPG" "$E2E_WORK/win/lossless/image0.JPG" ||
+        fail "the lossless turn differs in its bytes"
+    [ "$("$IDENTIFY" -format '%w %h %[orientation]' "$E2E_WORK/win/lossless/image0.JPG")" = "480 640 TopLeft" ] ||
+        fail "the Windows show's photo is not upright"
+else
+    echo "no glimmerly-make-photo beside the Linux tool: turned photos not compared"
+fi
+printf 'just words\n' >"$pics/notes.jpg"
+status=0
+win_tool pack "$E2E_WORK/win/refused.exe" "$pics/a.jpg" "$pics/notes.jpg" >"$E2E_WORK/err.txt" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "Windows pack of a text file: status $status"
+grep -q "notes.jpg: not a picture" "$E2E_WORK/err.txt" || fail "Windows refusal: $(cat "$E2E_WORK/err.txt")"
+[ ! -e "$E2E_WORK/win/refused.exe" ] || fail "Windows wrote a show with a text file in it"
 
 # ---- web: the same page byte for byte (it names its pictures relatively),
 # the same pictures by decoded pixels

@@ -2,10 +2,14 @@
 # glimmerly-tool export and extract run the menu commands' code with the
 # save dialog answered from the command line: the RealPix files byte for
 # byte, pictures that djpeg decodes as baseline 4:2:0 JFIF at 72 dpi and
-# quality 75, the data-folder refusal, a BMP stopping the export, and
-# extracted files identical to what was packed.
+# quality 75, the data-folder refusal with its true cause, every kind of
+# picture the player shows exported upright, a text file refusing the whole
+# export before anything is written, and extracted files identical to what
+# was packed.
 source "$(dirname "$0")/lib/show_env.bash"
 [ -x "$TOOL" ] || fail "no glimmerly-tool at $TOOL"
+# No display: the tool's messages stay on standard error, with no box.
+unset DISPLAY WAYLAND_DISPLAY
 IDENTIFY=/usr/bin/identify
 
 pics="$E2E_WORK/pics"
@@ -51,15 +55,56 @@ fi
 grep -q 'The folder: "Trip data" already exists.  Please choose a different name' "$E2E_WORK/err.txt" ||
     fail "no folder message: $(cat "$E2E_WORK/err.txt")"
 
-# A BMP third in the list: two pictures, the message, nothing more.
-if "$TOOL" export "$web/Mixed" "$pics/a.jpg" "$pics/b.jpg" "$pics/d.bmp" "$pics/c.jpg" \
-    2>"$E2E_WORK/err.txt"; then
-    fail "an export with a BMP succeeded"
-fi
-grep -q 'Unable to read a source image.' "$E2E_WORK/err.txt" || fail "no read message"
-[ "$(ls "$web/Mixed data" | tr '\n' ' ')" = "image0.jpg image1.jpg " ] ||
+# A JPEG stored turned, a PNG and a BMP: all three go in, upright, fitted.
+"$GLIMMERLY_MAKE_PHOTO" "$pics/turned.jpg" 300 400 --orientation 6
+"$CONVERT" -size 100x50 "xc:#10C020" "$pics/e.png"
+"$TOOL" export "$web/Mixed" "$pics/turned.jpg" "$pics/e.png" "$pics/d.bmp" 2>"$E2E_WORK/err.txt" ||
+    fail "an export of a JPEG, a PNG and a BMP failed: $(cat "$E2E_WORK/err.txt")"
+[ "$(ls "$web/Mixed data" | tr '\n' ' ')" = "image0.jpg image1.jpg image2.jpg realpix.rp realpix.rpm " ] ||
     fail "Mixed data holds: $(ls "$web/Mixed data")"
-[ ! -e "$web/Mixed.htm" ] || fail "the page was written after the failure"
+[ -s "$web/Mixed.htm" ] || fail "no Mixed.htm"
+sizes=("150 200" "300 150" "267 200")
+for i in 0 1 2; do
+    djpeg -outfile "$E2E_WORK/decoded.ppm" "$web/Mixed data/image$i.jpg" || fail "djpeg cannot decode image$i"
+    [ "$(sed -n 2p "$E2E_WORK/decoded.ppm")" = "${sizes[$i]}" ] ||
+        fail "Mixed image$i is $(sed -n 2p "$E2E_WORK/decoded.ppm"), not ${sizes[$i]}"
+done
+# The turned photo upright: red top left, yellow bottom right.
+for corner in "2 2 E02020" "128 2 20C020" "2 178 2020E0" "128 178 E0E020"; do
+    read -r x y colour <<<"$corner"
+    [ "$(region_not_colour "$web/Mixed data/image0.jpg" "$x" "$y" 20 20 "$colour" 8)" = 0 ] ||
+        fail "the turned photo is not upright at $x,$y: $(pixel_of "$web/Mixed data/image0.jpg" "$x" "$y")"
+done
+[ "$(region_not_colour "$web/Mixed data/image1.jpg" 10 10 280 130 10C020 5)" = 0 ] || fail "the PNG's colour"
+
+# A text file among them: named, and nothing at all is written.
+printf 'just words\n' >"$pics/notes.jpg"
+if "$TOOL" export "$web/Refused" "$pics/a.jpg" "$pics/notes.jpg" "$pics/e.png" 2>"$E2E_WORK/err.txt"; then
+    fail "an export with a text file succeeded"
+fi
+grep -qx "glimmerly-tool export: $pics/notes.jpg: not a picture" "$E2E_WORK/err.txt" ||
+    fail "the text file is not named: $(cat "$E2E_WORK/err.txt")"
+[ ! -e "$web/Refused.htm" ] && [ ! -e "$web/Refused data" ] || fail "a refused export wrote: $(ls "$web")"
+
+# A folder the user may not write into: the cause, not "already exists".
+locked="$E2E_WORK/locked"
+mkdir -p "$locked"
+as_user=()
+if [ "$(id -u)" = 0 ]; then
+    # Root writes anywhere: run it as nobody, who may read all it needs.
+    chmod 755 "$E2E_WORK" "$pics" && chmod 644 "$pics"/*
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+    chmod 555 "$locked"
+fi
+if "${as_user[@]}" "$TOOL" export "$locked/Trip" "$pics/a.jpg" 2>"$E2E_WORK/err.txt"; then
+    fail "an export into a folder without permission succeeded"
+fi
+grep -q 'The folder: "Trip data" cannot be created: Permission denied, or the disk is read-only.' "$E2E_WORK/err.txt" ||
+    fail "the cause is not named: $(cat "$E2E_WORK/err.txt")"
+grep -q 'already exists' "$E2E_WORK/err.txt" && fail "said to exist: $(cat "$E2E_WORK/err.txt")"
+[ -z "$(ls -A "$locked")" ] || fail "something was written: $(ls -A "$locked")"
+chmod 755 "$locked"
 
 # Extract from a packed show gives back the packed bytes, by id: the show
 # plays the highest id first, so pack gives the last picture id 0.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "support/jpeg_inspect.h"
 #include "support/player_show.h"
 #include "support/program_folder.h"
+#include "support/small_tmpfs.h"
 #include "support/test_system.h"
 
 namespace {
@@ -267,6 +269,37 @@ TEST_F(RealPixExportTest, AFileNamedLikeTheDataFolderAlsoKeepsTheDialogOpen) {
     EXPECT_EQ(FolderEntries(shows), std::vector<std::string>{"Trip data"});
 }
 
+// A probe that fails for another reason than an existing folder says that
+// reason; the dialog stays open all the same.
+TEST_F(RealPixExportTest, AFolderThatCannotBeProbedIsNotSaidToExist) {
+    const std::string readOnly = program.PathOf("read-only");
+    testing_support::SmallTmpfs disk(readOnly, 64 * 1024);
+    struct Case {
+        std::string page;
+        const char* cause;
+    };
+    std::vector<Case> cases;
+#ifndef _WIN32
+    // Windows says "not found" for a path through a file, and the export then
+    // fails to create the folder instead.
+    ASSERT_TRUE(testing_support::WriteWholeFile(shows + "/notes", "x", 1));
+    cases.push_back({shows + "/notes/Trip.htm", "Bad name or path"});
+#endif
+    if (disk.Mounted() && disk.MakeReadOnly()) {
+        cases.push_back({readOnly + "/Trip.htm", "Permission denied, or the disk is read-only"});
+    } else {
+        std::printf("read-only case skipped: %s\n", disk.why().c_str());
+    }
+    for (const Case& c : cases) {
+        desk().ClearLogs();
+        EXPECT_FALSE(CRealPixExport::RealPixDialogHook(nullptr, plat::SaveHookEvent::FileOk, c.page));
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"The folder: \"Trip data\" cannot be created: " +
+                                                           std::string(c.cause) +
+                                                           ".  Please choose a different place"})
+            << c.page;
+    }
+}
+
 TEST_F(RealPixExportTest, TheHookProbesWithoutLeavingAFolderBehind) {
     EXPECT_TRUE(CRealPixExport::RealPixDialogHook(nullptr, plat::SaveHookEvent::FileOk,
                                                   shows + "/Fresh.htm"));
@@ -339,17 +372,22 @@ TEST_F(RealPixExportTest, AMissingSourceStopsTheExportWithTheReadMessage) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Unable to read a source image."});
 }
 
-// The data folder appears between the dialog's check and the export's own
-// creation of it.
+// Something changes between the dialog's check and the export's own
+// creation of the data folder: by default the folder appears.
 class RacingDesktop : public VirtualDesktop {
 public:
     bool GetSaveFileName(plat::SaveFileRequest& request, uint32_t* extendedError) override {
         const bool chosen = VirtualDesktop::GetSaveFileName(request, extendedError);
         if (chosen) {
-            testing_support::MakeFolder(RealPixDataFolderPath(request.fileName));
+            if (meanwhile) {
+                meanwhile();
+            } else {
+                testing_support::MakeFolder(RealPixDataFolderPath(request.fileName));
+            }
         }
         return chosen;
     }
+    std::function<void()> meanwhile;
 };
 
 TEST_F(RealPixExportTest, ADataFolderThatCannotBeCreatedIsReported) {
@@ -365,6 +403,26 @@ TEST_F(RealPixExportTest, ADataFolderThatCannotBeCreatedIsReported) {
     ASSERT_EQ(racing.MessageBoxes().size(), 1u);
     EXPECT_EQ(racing.MessageBoxes()[0].text, "Unable to create the RealPix data folder.");
     EXPECT_TRUE(FolderEntries(shows + "/Trip data").empty());
+}
+
+TEST_F(RealPixExportTest, ADataFolderThatCannotBeCreatedForAnotherCauseSaysWhy) {
+    MakeList(1);
+    testing_support::SmallTmpfs disk(program.PathOf("disk"), 64 * 1024);
+    if (!disk.Mounted()) {
+        GTEST_SKIP() << disk.why();
+    }
+    RacingDesktop racing;
+    racing.SetProgramPath(program.programPath());
+    racing.meanwhile = [&] { ASSERT_TRUE(disk.MakeReadOnly()) << disk.why(); };
+    plat::InstallBackend(&racing);
+    racing.QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(disk.folder() + "/Trip.htm"));
+    CRealPixExport exporter;
+    const ResultCode result = exporter.Run(&list);
+    plat::InstallBackend(&desk());
+    EXPECT_EQ(result, resCancelled);
+    ASSERT_EQ(racing.MessageBoxes().size(), 1u);
+    EXPECT_EQ(racing.MessageBoxes()[0].text,
+              "Unable to create the RealPix data folder: Permission denied, or the disk is read-only.");
 }
 
 TEST_F(RealPixExportTest, DataFolderNameIsTheLastComponentWhole) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install` into a temporary prefix puts the two programs, the
-# desktop entry, the icon in the theme's sizes, both manual pages and the
+# `cmake --install` into a temporary prefix puts the two programs (stripped),
+# the desktop entry, the icon in the theme's sizes, both manual pages and the
 # documents in place; the entry validates, the pages render, the icons have
 # their sizes, and the installed tool finds the installed player.
 source "$(dirname "$0")/lib.bash"
@@ -12,6 +12,8 @@ actual=$(files_under "$prefix")
 $(diff <(expected_files) <(echo "$actual") || true)"
 for program in glimmerly glimmerly-tool; do
     [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+    # No debug information is installed.
+    file -b "$prefix/bin/$program" | grep -q ', stripped' || fail "bin/$program is not stripped: $(file -b "$prefix/bin/$program")"
 done
 
 entry="$prefix/share/applications/glimmerly.desktop"

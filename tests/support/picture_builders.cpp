@@ -68,14 +68,21 @@ std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_
     return out;
 }
 
-std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels) {
+std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels, int orientation,
+                             bool directoryLast) {
     const uint32_t stripBytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3;
-    const uint16_t entries = 10;
-    const uint32_t ifdAt = 8;
-    const uint32_t bitsAt = ifdAt + 2 + entries * 12u + 4;
-    const uint32_t stripAt = bitsAt + 6;
+    const uint16_t entries = orientation != 0 ? 11 : 10;
+    const uint32_t directoryBytes = 2 + entries * 12u + 4;
+    // The directory and its bits per sample right after the header, or
+    // after the pixels as many writers put them.
+    const uint32_t ifdAt = directoryLast ? 8 + stripBytes : 8;
+    const uint32_t bitsAt = ifdAt + directoryBytes;
+    const uint32_t stripAt = directoryLast ? 8 : bitsAt + 6;
     std::vector<uint8_t> out = {'I', 'I', 42, 0};
     Le32(out, ifdAt);
+    if (directoryLast) {
+        for (uint32_t colour : pixels) Rgb(out, colour);
+    }
     Le16(out, entries);
     auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
         Le16(out, tag);
@@ -94,6 +101,9 @@ std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>&
     entry(259, 3, 1, 1);                               // no compression
     entry(262, 3, 1, 2);                               // RGB
     entry(273, 4, 1, stripAt);                         // StripOffsets
+    if (orientation != 0) {
+        entry(274, 3, 1, static_cast<uint32_t>(orientation));  // Orientation
+    }
     entry(277, 3, 1, 3);                               // SamplesPerPixel
     entry(278, 4, 1, static_cast<uint32_t>(height));   // RowsPerStrip
     entry(279, 4, 1, stripBytes);                      // StripByteCounts
@@ -102,7 +112,9 @@ std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>&
     Le16(out, 8);
     Le16(out, 8);
     Le16(out, 8);
-    for (uint32_t colour : pixels) Rgb(out, colour);
+    if (!directoryLast) {
+        for (uint32_t colour : pixels) Rgb(out, colour);
+    }
     return out;
 }
 

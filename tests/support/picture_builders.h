@@ -16,6 +16,9 @@ std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_
                                 const std::vector<int>& indices);
 
 // A little-endian TIFF of one uncompressed strip of 8-bit RGB pixels.
-std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels);
+// With an orientation (1..8; 0 for none) when asked, and its directory after
+// the pixels with `directoryLast`.
+std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels, int orientation = 0,
+                             bool directoryLast = false);
 
 }  // namespace testing_support

@@ -23,6 +23,17 @@ SmallTmpfs::SmallTmpfs(const std::string& folder, size_t bytes) : folder_(folder
     mounted_ = true;
 }
 
+bool SmallTmpfs::MakeReadOnly() {
+    if (!mounted_) {
+        return false;
+    }
+    if (mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0) {
+        why_ = std::string("cannot remount the tmpfs read-only: ") + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 SmallTmpfs::~SmallTmpfs() {
     if (mounted_) {
         umount2(folder_.c_str(), MNT_DETACH);

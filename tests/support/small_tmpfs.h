@@ -19,6 +19,8 @@ public:
     SmallTmpfs& operator=(const SmallTmpfs&) = delete;
 
     bool Mounted() const { return mounted_; }
+    // Remounts it read-only; false (with why() saying so) when that fails.
+    bool MakeReadOnly();
     // Why it is not mounted, for GTEST_SKIP.
     const std::string& why() const { return why_; }
     const std::string& folder() const { return folder_; }

@@ -7,6 +7,8 @@ SmallTmpfs::SmallTmpfs(const std::string& folder, size_t) : folder_(folder) {
     why_ = "no small file system can be mounted on Windows";
 }
 
+bool SmallTmpfs::MakeReadOnly() { return false; }
+
 SmallTmpfs::~SmallTmpfs() = default;
 
 }  // namespace testing_support

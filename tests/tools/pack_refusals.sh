@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Anything that is not a picture is refused with a message naming it, and no
-# show is written (an older one stays as it was); long lists report progress.
+# Anything that is not a picture is refused with a message naming it and
+# saying why, every one of them at once, and no show is written (an older
+# one stays as it was); long lists report progress.
 source "$(dirname "$0")/lib/tool_env.bash"
 
 pics="$WORK/pics"
@@ -20,14 +21,25 @@ check_refused() {
     grep -qF "$bad" <<<"$ERR" || fail "$bad: message does not name it: $ERR"
     grep -q "$why" <<<"$ERR" || fail "$bad: message '$ERR' does not say '$why'"
     [ "$(cat "$WORK/show")" = "older show" ] || fail "$bad: the older show was touched"
-    [ "$(ls "$WORK")" = "$(printf 'err\nout\npics\nshow')" ] || fail "$bad: left files: $(ls "$WORK")"
+    [ "$(ls "$WORK")" = "$(printf "err\nout\npics\nruntime\nshow")" ] || fail "$bad: left files: $(ls "$WORK")"
 }
-check_refused "$pics/notes.txt" "not a picture"
-check_refused "$pics/fake.jpg" "not a JPEG picture"
-check_refused "$pics/folder.jpg" "Is a directory"
-check_refused "$pics/pipe.jpg" "not a picture (not a regular file)"
-check_refused "$pics/missing.jpg" "No such file"
-check_refused "$PLAYER" "is a program, not a picture"
+check_refused "$pics/notes.txt" ": not a picture$"
+check_refused "$pics/fake.jpg" ": not a picture$"
+check_refused "$pics/pipe.jpg" ": not a picture (not a regular file)$"
+check_refused "$pics/missing.jpg" ": cannot be read: No such file or directory"
+check_refused "$PLAYER" ": a program, not a picture (the player is found by itself"
+
+# All of them at once, one line each and a last one.
+run_tool pack "$WORK/show" "$pics/notes.txt" "$pics/good.jpg" "$pics/fake.jpg" "$pics/missing.jpg"
+[ "$STATUS" = 1 ] || fail "several: status $STATUS"
+[ "$(wc -l <<<"$ERR")" = 4 ] || fail "several: $ERR"
+tail -n1 <<<"$ERR" | grep -qx "glimmerly-tool pack: no show written: 3 pictures cannot go in" || fail "several: $ERR"
+[ "$(cat "$WORK/show")" = "older show" ] || fail "several: the older show was touched"
+
+# A folder among pictures is a wrong use.
+run_tool pack "$WORK/show" "$pics/good.jpg" "$pics/folder.jpg"
+[ "$STATUS" = 2 ] && grep -q "one folder, or pictures: $pics/folder.jpg is a folder" <<<"$ERR" ||
+    fail "folder among pictures: $STATUS $ERR"
 
 # Progress on a long list, one line at every tenth when not on a terminal.
 list=()

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `play` runs the player from a private folder (mode 0700) holding a copy of
-# it, links to the pictures under the names the player lists, and the played
-# folder's prefs.dat; a changed prefs.dat goes back, the folder is removed
-# without following links planted in it, and the exit status is the
-# player's. A stand-in player script reports what it found.
+# it, links to the pictures named with their place in the show in front and
+# the extension the player lists, and the played folder's prefs.dat; a
+# changed prefs.dat goes back, the folder is removed without following links
+# planted in it, and the exit status is the player's. A stand-in player
+# script reports what it found.
 source "$(dirname "$0")/lib/tool_env.bash"
 export LC_ALL=C  # the stand-in's report lists names in byte order
 
@@ -49,29 +50,39 @@ no_private_folder_left() {
     [ -e "$FAKE_OUTSIDE/keep" ] || fail "the clean-up went through a link"
 }
 
-# ---- A folder.
+# ---- A folder: pictures in natural order, what the player does not list
+# passed over, a link to nothing named.
 show="$WORK/show"
 mkdir -p "$show/pics.jpg"
-for name in a.jpg b.PNG c.bmp "d e.jpeg" "d e.jpg" notes.txt; do printf 'x' >"$show/$name"; done
+picture "$show/a.jpg" 8 8 C02010
+picture "$show/b.PNG" 8 8 10C020
+picture "$show/c.bmp" 8 8 2010C0
+picture "$show/d e.jpeg" 8 8 C02010
+picture "$show/d e.jpg" 8 8 10C020
+printf 'x' >"$show/notes.txt"
 ln -s "$show/nowhere.jpg" "$show/gone.jpg"
-printf 'OLD' >"$show/prefs.dat"
+# Remembered settings of the folder's own: 148 bytes, "Remember settings" on.
+python3 -c "import sys; sys.stdout.buffer.write(b'OLD' + bytes(14) + b'\x01' + bytes(130))" >"$show/prefs.dat"
+cp "$show/prefs.dat" "$WORK/old-prefs"
 FAKE_STATUS=7 FAKE_SETTINGS=NEW run_tool play --player "$fake" "$show"
 [ "$STATUS" = 7 ] || fail "status $STATUS, not the player's 7: $ERR"
+[ "$ERR" = "glimmerly-tool play: $show/gone.jpg: cannot be read: a link to nothing; left out" ] ||
+    fail "the link to nothing: $ERR"
 report=$(cat "$FAKE_REPORT")
 expected="mode 700
 copy ok
-link a.jpg -> $show/a.jpg
-link b.PNG -> $show/b.PNG
-link c.bmp -> $show/c.bmp
-link d e (2).jpg -> $show/d e.jpeg
-link d e.jpg -> $show/d e.jpg
+link 1 a.jpg -> $show/a.jpg
+link 2 b.PNG -> $show/b.PNG
+link 3 c.bmp -> $show/c.bmp
+link 4 d e.jpg -> $show/d e.jpeg
+link 5 d e.jpg -> $show/d e.jpg
 file glimmerly
 file prefs.dat"
 [ "$report" = "$expected" ] || fail "the private folder held:
 $report
 expected:
 $expected"
-[ "$(cat "$FAKE_REPORT.prefs")" = OLD ] || fail "the player did not get the folder's prefs.dat"
+cmp -s "$FAKE_REPORT.prefs" "$WORK/old-prefs" || fail "the player did not get the folder's prefs.dat"
 [ "$(cat "$show/prefs.dat")" = NEW ] || fail "the changed prefs.dat did not come back"
 [ -z "$(find "$show" -name '.prefs.dat.*')" ] || fail "a temporary settings file was left"
 no_private_folder_left
@@ -83,30 +94,57 @@ run_tool play --player "$fake" "$show"
 [ "$(stat -c %i "$show/prefs.dat")" = "$before" ] || fail "unchanged prefs.dat was rewritten"
 no_private_folder_left
 
-# ---- Pictures: the same name from two folders, a .jpeg, and ones left out.
+# ---- Pictures: in the order given, the same name from two folders, a
+# .jpeg, and ones left out with why.
 mkdir -p "$WORK/x" "$WORK/y"
-printf 'x' >"$WORK/x/p.jpg"
-printf 'y' >"$WORK/y/p.jpg"
-printf 'z' >"$WORK/y/Q.JPEG"
+picture "$WORK/x/p.jpg" 8 8 C02010
+picture "$WORK/y/p.jpg" 8 8 10C020
+picture "$WORK/y/Q.JPEG" 8 8 2010C0
 cd "$WORK"
-FAKE_SETTINGS=FIRST run_tool play --player "$fake" x/p.jpg y/p.jpg y/Q.JPEG show/notes.txt missing.jpg
+FAKE_SETTINGS=FIRST run_tool play --player "$fake" y/Q.JPEG x/p.jpg y/p.jpg show/notes.txt missing.jpg
 cd - >/dev/null
 [ "$STATUS" = 0 ] || fail "pictures: status $STATUS: $ERR"
-grep -q "show/notes.txt is not a picture the player shows; left out" <<<"$ERR" || fail "no word on notes.txt: $ERR"
-grep -q "cannot read missing.jpg: No such file or directory; left out" <<<"$ERR" || fail "no word on missing.jpg: $ERR"
+grep -qx "glimmerly-tool play: show/notes.txt: not a picture; left out" <<<"$ERR" || fail "no word on notes.txt: $ERR"
+grep -qx "glimmerly-tool play: missing.jpg: cannot be read: No such file or directory; left out" <<<"$ERR" ||
+    fail "no word on missing.jpg: $ERR"
 links=$(grep '^link' "$FAKE_REPORT")
-[ "$links" = "link Q.JPG -> $WORK/y/Q.JPEG
-link p (2).jpg -> $WORK/y/p.jpg
-link p.jpg -> $WORK/x/p.jpg" ] || fail "picture links: $links"
-[ "$(cat "$WORK/x/prefs.dat")" = FIRST ] || fail "settings did not go to the first picture's folder"
+[ "$links" = "link 1 Q.JPG -> $WORK/y/Q.JPEG
+link 2 p.jpg -> $WORK/x/p.jpg
+link 3 p.jpg -> $WORK/y/p.jpg" ] || fail "picture links: $links"
+[ "$(cat "$WORK/y/prefs.dat")" = FIRST ] || fail "settings did not go to the first picture's folder"
+no_private_folder_left
+
+# ---- A folder without settings of its own plays fitted: the player gets
+# "Up scale small images to fit screen" remembered, and unless the show
+# changes them nothing is written back. --actual-size gives it nothing.
+run_tool play --player "$fake" "$WORK/x"
+[ "$STATUS" = 0 ] || fail "fitted: status $STATUS: $ERR"
+fitted=$(od -An -tu1 -j12 -N6 "$FAKE_REPORT.prefs" | tr -s ' ')
+[ "$fitted" = " 1 0 1 1 0 1" ] || fail "the settings for a folder without its own: $fitted"
+[ "$(stat -c %s "$FAKE_REPORT.prefs")" = 148 ] || fail "the fitted settings are not 148 bytes"
+[ ! -e "$WORK/x/prefs.dat" ] || fail "unchanged fitted settings were written into the folder"
+rm -f "$FAKE_REPORT.prefs"
+run_tool play --player "$fake" --actual-size "$WORK/x"
+[ ! -e "$FAKE_REPORT.prefs" ] || fail "--actual-size gave the player settings"
+no_private_folder_left
+
+# Asked for an order, the pictures take it.
+run_tool play --player "$fake" --order name "$WORK/y/p.jpg" "$WORK/x/p.jpg" "$WORK/y/Q.JPEG"
+[ "$(grep '^link' "$FAKE_REPORT" | cut -d' ' -f2-5)" = "1 p.jpg -> $WORK/x/p.jpg
+2 p.jpg -> $WORK/y/p.jpg
+3 Q.JPG -> $WORK/y/Q.JPEG" ] || fail "--order name: $(grep '^link' "$FAKE_REPORT")"
 no_private_folder_left
 
 # ---- Nothing to show, or a folder among pictures: the player never runs.
 rm -f "$FAKE_REPORT"
 run_tool play --player "$fake" "$show/notes.txt"
-[ "$STATUS" = 1 ] && grep -q "no pictures to show" <<<"$ERR" || fail "nothing to show: $STATUS $ERR"
+[ "$STATUS" = 1 ] || fail "nothing to show: status $STATUS"
+[ "$ERR" = "glimmerly-tool play: $show/notes.txt: not a picture; nothing to show" ] || fail "nothing to show: $ERR"
 run_tool play --player "$fake" "$show" "$show/a.jpg"
 [ "$STATUS" = 2 ] && grep -q "is a folder" <<<"$ERR" || fail "folder among pictures: $STATUS $ERR"
+mkdir -p "$WORK/empty"
+run_tool play --player "$fake" "$WORK/empty"
+[ "$STATUS" = 1 ] && [ "$ERR" = "glimmerly-tool play: no pictures to show" ] || fail "empty folder: $STATUS $ERR"
 [ ! -e "$FAKE_REPORT" ] || fail "the player ran"
 no_private_folder_left
 
@@ -114,8 +152,8 @@ no_private_folder_left
 # user's pictures folder (as the desktop's menu starts it in the home folder).
 home="$WORK/home"
 mkdir -p "$home/Pictures" "$home/Photos" "$home/.config"
-printf 'x' >"$home/Pictures/p.jpg"
-printf 'x' >"$home/Photos/q.bmp"
+picture "$home/Pictures/p.jpg" 8 8 C02010
+picture "$home/Photos/q.bmp" 8 8 10C020
 cd "$show"
 HOME="$home" run_tool play --player "$fake"
 cd - >/dev/null
@@ -124,10 +162,10 @@ cd "$home"
 HOME="$home" XDG_CONFIG_HOME= run_tool play --player "$fake"
 [ "$STATUS" = 0 ] || fail "no pictures here: status $STATUS: $ERR"
 grep -q "showing $home/Pictures" <<<"$ERR" || fail "no word of the pictures folder: $ERR"
-[ "$(grep '^link' "$FAKE_REPORT")" = "link p.jpg -> $home/Pictures/p.jpg" ] || fail "not the pictures folder"
+[ "$(grep '^link' "$FAKE_REPORT")" = "link 1 p.jpg -> $home/Pictures/p.jpg" ] || fail "not the pictures folder"
 printf '# written by xdg-user-dirs-update\nXDG_PICTURES_DIR="$HOME/Photos"\n' >"$home/.config/user-dirs.dirs"
 HOME="$home" XDG_CONFIG_HOME= run_tool play --player "$fake"
-[ "$(grep '^link' "$FAKE_REPORT")" = "link q.bmp -> $home/Photos/q.bmp" ] || fail "XDG_PICTURES_DIR not followed: $ERR"
+[ "$(grep '^link' "$FAKE_REPORT")" = "link 1 q.bmp -> $home/Photos/q.bmp" ] || fail "XDG_PICTURES_DIR not followed: $ERR"
 cd - >/dev/null
 no_private_folder_left
 
@@ -164,14 +202,16 @@ run_tool play --player "$fake" "$show"
 no_private_folder_left
 
 # ---- A pipe for prefs.dat (or for the user's folder settings) is no file
-# to read: the show starts from the defaults at once.
+# to read: the show starts at once, with the settings of a folder that has
+# none (fitted).
 piped="$WORK/piped"
 mkdir -p "$piped" "$WORK/pipehome/.config"
-printf 'x' >"$piped/a.jpg"
+picture "$piped/a.jpg" 8 8 C02010
 mkfifo "$piped/prefs.dat" "$WORK/pipehome/.config/user-dirs.dirs"
+rm -f "$FAKE_REPORT.prefs"
 run_tool play --player "$fake" "$piped"
 [ "$STATUS" = 0 ] || fail "a folder with a pipe for prefs.dat: status $STATUS: $ERR"
-! grep -q "prefs.dat" "$FAKE_REPORT" || fail "the pipe was taken for the settings"
+[ "$(od -An -tu1 -j14 -N1 "$FAKE_REPORT.prefs" | tr -d ' ')" = 1 ] || fail "the pipe was taken for the settings"
 cd "$WORK/pipehome"
 HOME="$WORK/pipehome" XDG_CONFIG_HOME= run_tool play --player "$fake"
 cd - >/dev/null

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # glimmerly-tool web writes the page and its folder: the pictures fitted
 # into the box and never enlarged, JPEG at quality 85, under their own names
-# (numbered when two would clash), in the order given or the folder's order
-# by name; what cannot be read is left out with a line; wrong arguments and
-# an existing folder are refused and leave nothing behind.
+# (numbered when two would clash), in the order given or the folder's show
+# order (natural by default); what cannot be shown is left out with a line;
+# wrong arguments and an existing folder are refused and leave nothing
+# behind.
 source "$(dirname "$0")/lib/tool_env.bash"
 
 pics="$WORK/pics"
@@ -23,8 +24,10 @@ run_tool web "$WORK/site/Show" "$pics/b big.jpg" "$pics/a.png" "$pics/notes.txt"
 page="$WORK/site/Show.html"
 files="$WORK/site/Show files"
 [ -f "$page" ] || fail "no page with .html added"
-grep -q "notes.txt is not a picture" <<<"$ERR" || fail "no line for the text file: $ERR"
-grep -q "broken.jpg is not a JPEG picture" <<<"$ERR" || fail "no line for the broken picture: $ERR"
+grep -qx "glimmerly-tool web: $pics/notes.txt: not a picture; left out" <<<"$ERR" ||
+    fail "no line for the text file: $ERR"
+grep -qx "glimmerly-tool web: $pics/broken.jpg: not a picture; left out" <<<"$ERR" ||
+    fail "no line for the broken picture: $ERR"
 [ "$(grep -c 'left out' <<<"$ERR")" = 2 ] || fail "not one line each: $ERR"
 [ "$(cd "$files" && ls | tr '\n' '|')" = "A (3).jpg|C.jpg|a (2).jpg|a.jpg|b big.jpg|" ] ||
     fail "the folder holds $(ls "$files" | tr '\n' '|')"
@@ -41,7 +44,7 @@ grep -q '{"seconds":5,"fade":2,"names":false,' "$page" || fail "the player's pac
 grep -q '<title>Show</title>' "$page" || fail "no title"
 ! grep -qE 'https?:|src="//|<link' "$page" || fail "the page names something outside"
 
-# A folder: its pictures by name, as the player sorts them; the options.
+# A folder: its pictures in natural order; the options.
 run_tool web --size 100x100 --seconds 2.5 --fade=0 --names "$WORK/site/By name.htm" "$pics"
 [ "$STATUS" = 0 ] || fail "web of a folder: status $STATUS: $ERR"
 names=$(grep -o '"name":"[^"]*"' "$WORK/site/By name.htm" | tr '\n' ' ')
@@ -86,4 +89,12 @@ for args in "--size 0x5 x.html $pics/a.jpg" "--size 100 x.html $pics/a.jpg" "--s
     [ "$STATUS" = 2 ] || fail "web $args: status $STATUS"
 done
 [ ! -e x.html ] && [ ! -e "x files" ] || fail "wrong arguments wrote something"
+# A phone photo stored turned comes out upright.
+"$GLIMMERLY_MAKE_PHOTO" "$WORK/phone.jpg" 300 400 --orientation 6
+run_tool web --size 150x150 "$WORK/site/Phone" "$WORK/phone.jpg"
+[ "$STATUS" = 0 ] || fail "web of a turned photo: status $STATUS: $ERR"
+[ "$(identify -format '%wx%h' "$WORK/site/Phone files/phone.jpg")" = "113x150" ] ||
+    fail "the turned photo is $(identify -format '%wx%h' "$WORK/site/Phone files/phone.jpg")"
+[ "$(convert "$WORK/site/Phone files/phone.jpg" -format '%[hex:p{5,5}]' info: | cut -c1-2)" = E0 ] ||
+    fail "the turned photo's top left is not red"
 echo "PASS"

@@ -5,8 +5,13 @@ set -euo pipefail
 TOOL="${GLIMMERLY_TOOL:?GLIMMERLY_TOOL not set}"
 PLAYER="${GLIMMERLY_PLAYER:?GLIMMERLY_PLAYER not set}"
 CONVERT=/usr/bin/convert
+# No display: the tool's report stays on standard error, with no message box.
+unset DISPLAY WAYLAND_DISPLAY
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-tool-test.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
+# Qt makes a runtime folder in the temporary folder when none is set.
+export XDG_RUNTIME_DIR="$WORK/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 fail() {
     echo "FAIL: $*" >&2
