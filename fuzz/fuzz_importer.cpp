@@ -3,7 +3,10 @@
 // reads the natural size, the picture is drawn into an offscreen buffer and
 // composed into a small screen image, centred or fitted. The file is named
 // .png, .gif or .tif by its first bytes (by the first byte's value when they
-// are none of those), and fitted when its length is odd.
+// are none of those), and fitted when its length is odd. Pictures larger
+// than kMaxPixels have their size read only: drawing costs their buffer
+// whatever the file holds, and a few claims of 8192 x 8192 among the seeds
+// made the whole run crawl.
 
 #include <unistd.h>
 
@@ -20,6 +23,8 @@
 #include "readers/importer.h"
 
 namespace {
+
+constexpr int64_t kMaxPixels = 512 * 512;
 
 bool StartOnce() {
     static bool started = [] {
@@ -62,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CFileSp spec;
     if (spec.Set(path.c_str()) != resOK) {
+        return 0;
+    }
+    plat::WinRect bounds;
+    if (!GetQuickTimeBounds(bounds, spec.path) ||
+        static_cast<int64_t>(bounds.right - bounds.left) * (bounds.bottom - bounds.top) > kMaxPixels) {
+        if (path != any) {
+            unlink(path.c_str());
+        }
         return 0;
     }
     CImage screen{CImCreation(64, 48)};

@@ -15,13 +15,15 @@
 namespace {
 
 // Decoding cost grows with the picture whatever the file holds (missing data
-// decodes as flat blocks), so big claims are skipped to keep inputs quick.
-constexpr uint64_t kMaxPixels = 1024ull * 1024;
-constexpr long kWorkMemoryLimit = 64L * 1024 * 1024;
+// decodes as flat blocks), so big claims are skipped to keep inputs quick:
+// a 16 x 65500 arithmetic-coded claim of a megapixel took 30 ms a run, and
+// the fuzzer's corpus fills with such inputs.
+constexpr uint64_t kMaxPixels = 512ull * 512;
+constexpr long kWorkMemoryLimit = 16L * 1024 * 1024;
 // Small free allowances keep lying headers and thousands of scans cheap
 // (the limits themselves are still exercised).
-constexpr uint64_t kFreeBlocks = 1u << 12;
-constexpr uint64_t kFreeWork = 1u << 18;
+constexpr uint64_t kFreeBlocks = 1u << 11;
+constexpr uint64_t kFreeWork = 1u << 16;
 
 void Limit(CJpegReader& reader) {
     reader.workMemoryLimit = kWorkMemoryLimit;

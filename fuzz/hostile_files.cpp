@@ -1,7 +1,9 @@
 // Writes hostile and damaged files (see tests/support/hostile_files.h).
 // Usage: hostile_files KIND <output-folder> [max-bytes]
-//   KIND: jpeg, bmp, importer, prefs, store, or compose (the pictures of
-//   jpeg, bmp and importer together, as glimmerly-tool compose takes them).
+//   KIND: jpeg, bmp, importer, prefs, store, heavy (large flat pictures of
+//   every kind, whole, cut and damaged), first (the pictures of jpeg, bmp
+//   and importer together, as glimmerly-tool compose takes them), or
+//   compose (first and heavy).
 //   max-bytes leaves out bigger files (seed corpora stay quick to mutate).
 
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "heavy_pictures.h"
 #include "support/hostile_files.h"
 #include "support/jpeg_fixture.h"
 
@@ -19,7 +22,7 @@ using testing_support::HostileFile;
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: hostile_files jpeg|bmp|importer|prefs|store|compose <output-folder> [max-bytes]\n");
+    std::fprintf(stderr, "usage: hostile_files jpeg|bmp|importer|prefs|store|heavy|first|compose <output-folder> [max-bytes]\n");
     return 2;
 }
 
@@ -37,9 +40,11 @@ int main(int argc, char** argv) {
     auto take = [&files](std::vector<HostileFile> more) {
         for (HostileFile& file : more) files.push_back(std::move(file));
     };
-    if (kind == "jpeg" || kind == "compose") take(testing_support::HostileJpegFiles());
-    if (kind == "bmp" || kind == "compose") take(testing_support::HostileBmpFiles());
-    if (kind == "importer" || kind == "compose") take(testing_support::HostileImportFiles());
+    const bool first = kind == "first" || kind == "compose";
+    if (kind == "jpeg" || first) take(testing_support::HostileJpegFiles());
+    if (kind == "bmp" || first) take(testing_support::HostileBmpFiles());
+    if (kind == "importer" || first) take(testing_support::HostileImportFiles());
+    if (kind == "heavy" || kind == "compose") take(testing_support::HeavyPictureFiles());
     if (kind == "prefs") take(testing_support::HostilePrefsFiles());
     if (kind == "store") take(testing_support::HostileStoreFiles());
     if (files.empty()) {

@@ -8,6 +8,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libjpeg-turbo-progs libturbojpeg0-dev libexif-dev
+  zlib1g-dev libpng-dev libtiff-dev libgif-dev
   libzip-dev zip unzip
   qt6-base-dev qt6-image-formats-plugins libx11-dev
   clang libclang-rt-14-dev

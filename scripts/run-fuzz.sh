@@ -2,19 +2,24 @@
 # Runs every fuzz target of a fuzz build for a bounded time over seed corpora
 # made afresh, several targets at once, and fails on any crash, leak or
 # timeout.
-# Usage: scripts/run-fuzz.sh BUILD_DIR SECONDS [JOBS]
+# Usage: scripts/run-fuzz.sh BUILD_DIR SECONDS [JOBS [WORKERS]]
 #
 # Each fuzz_<name> gets two seed corpora: its plain one, from
 # fuzz/seeds_<name>.sh (a script taking the output folder) or the
 # seeds_<name> program of the build, and a hostile one, from
 # `hostile_files <name>` (lying headers, thousands of scans, arithmetic
-# coding, bitmap arrays, damaged archives; files under 64 KB). New inputs go
+# coding, bitmap arrays, damaged archives; files under 64 KB), to which the
+# JPEG and importer targets add the large flat pictures of `hostile_files
+# heavy` of their kinds, whole, cut and damaged, under 256 KB. New inputs go
 # to the plain corpus. JOBS targets run at once (default: half the cores,
-# at least one). Findings land in BUILD_DIR/fuzz-findings/<name>/.
+# at least one), each in WORKERS processes (default 1) that share its
+# corpus; the executions of all of them are counted. Findings land in
+# BUILD_DIR/fuzz-findings/<name>/.
 set -euo pipefail
 build=${1:?usage: run-fuzz.sh BUILD_DIR SECONDS [JOBS]}
-seconds=${2:?usage: run-fuzz.sh BUILD_DIR SECONDS [JOBS]}
+seconds=${2:?usage: run-fuzz.sh BUILD_DIR SECONDS [JOBS [WORKERS]]}
 jobs=${3:-$(( $(nproc) > 1 ? $(nproc) / 2 : 1 ))}
+workers=${4:-1}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
 
@@ -40,6 +45,14 @@ make_corpora() {
   fi
   if [ -n "$hostile" ]; then
     "$hostile" "$short" "$second" 65536 >/dev/null 2>&1 || true
+    local pattern=""
+    [ "$short" = jpeg ] && pattern='*.jpg'
+    [ "$short" = importer ] && pattern='*.[pgt][nif][gf]'
+    if [ -n "$pattern" ]; then
+      "$hostile" heavy "$second.heavy" 262144 >/dev/null 2>&1 || true
+      find "$second.heavy" -type f -name "$pattern" -exec mv -t "$second" {} + 2>/dev/null || true
+      rm -rf "$second.heavy"
+    fi
   fi
   mkdir -p "$second"
   echo $(( $(ls "$corpus" | wc -l) + $(ls "$second" | wc -l) ))
@@ -57,12 +70,24 @@ run_target() {
   mkdir -p "$corpus" "$findings"
   seeds=$(make_corpora "$short" "$corpus" "$second")
   log="$findings/log.txt"
-  if (cd "$findings" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$second" >"$log" 2>&1); then
-    echo "== $name: $seeds seeds, ${seconds}s: $(grep -E '^stat::number_of_executed_units' "$log" | tr -s ' ')"
+  local parallel=()
+  if [ "$workers" -gt 1 ]; then parallel=(-jobs="$workers" -workers="$workers"); fi
+  local status=0
+  (cd "$findings" && "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+     -print_final_stats=1 -artifact_prefix="$findings/" "${parallel[@]}" "$corpus" "$second" >"$log" 2>&1) ||
+    status=$?
+  # With several workers each writes its own log (fuzz-N.log) beside it.
+  local logs=("$log") worker_log
+  for worker_log in "$findings"/fuzz-*.log; do
+    if [ -e "$worker_log" ]; then logs+=("$worker_log"); fi
+  done
+  if [ "$status" -eq 0 ] && ! grep -qE '^==[0-9]+==ERROR|^SUMMARY|Test unit written' "${logs[@]}"; then
+    local executed
+    executed=$(awk '/^stat::number_of_executed_units/ { total += $2 } END { print total + 0 }' "${logs[@]}")
+    echo "== $name: $seeds seeds, ${seconds}s, $workers worker(s): $executed executions"
   else
     echo "run-fuzz: $name FAILED; see $log" >&2
-    grep -E 'ERROR|SUMMARY|Test unit written' "$log" >&2 || tail -n 20 "$log" >&2
+    grep -hE 'ERROR|SUMMARY|Test unit written' "${logs[@]}" >&2 || tail -n 20 "$log" >&2
     return 1
   fi
 }

@@ -5,7 +5,10 @@ void CRowSource::LimitColumns(int32_t& left, int32_t& count) {
     count = Width();
 }
 
-ResultCode CJpegRowSource::ReadHeader() { return reader.ReadHeader(false); }
+ResultCode CJpegRowSource::ReadHeader() {
+    reader.SetControl(control);
+    return reader.ReadHeader(false);
+}
 
 int32_t CJpegRowSource::Read(uint8_t* destination, int32_t stride, int32_t count) {
     reader.rowsPerBand = 1;

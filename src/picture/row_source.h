@@ -6,6 +6,7 @@
 #include "foundation/file_sp.h"
 #include "foundation/result_codes.h"
 #include "readers/bmp_reader.h"
+#include "readers/decode_control.h"
 #include "readers/jpeg_reader.h"
 
 // A picture's rows from the top as a reader delivers them, in 32-bit pixels
@@ -31,6 +32,10 @@ public:
     // Passes over `count` rows; `scratch` has room for one row. False when
     // the source stopped meanwhile.
     virtual bool Skip(int32_t count, uint8_t* scratch) = 0;
+
+    // Set before ReadHeader: what a decoder that works in steps checks and
+    // tells at each of them.
+    CDecodeControl control;
 };
 
 // JPEG rows one call a row, so that a failure tells exactly which came in.

@@ -23,7 +23,7 @@ constexpr int32_t kRowsPerRead = 64;
 // The whole picture into a new image of its size, then composed as the
 // fitting and copying routines do it. Rows a damaged file never delivers
 // keep the black they were cleared to.
-ResultCode ComposeDecoded(CRowSource& rows, CImage& target, bool fit) {
+ResultCode ComposeDecoded(CRowSource& rows, CImage& target, bool fit, const std::atomic<bool>& cancel) {
     CImage* decoded = new (std::nothrow) CImage(CImCreation(rows.Width(), rows.Height()));
     CDeleter<CImage*> release(&decoded);
     if (decoded == nullptr || !decoded->valid) {
@@ -33,6 +33,9 @@ ResultCode ComposeDecoded(CRowSource& rows, CImage& target, bool fit) {
     CImNavigator navigator(decoded, decoded->Extent());
     if (navigator.IsUsable() && navigator.rows > 0) {
         (void)rows.Read(navigator.RowAt(0), navigator.rowBytes, navigator.rows);
+    }
+    if (cancel.load(std::memory_order_relaxed)) {
+        return resCancelled;
     }
     ResultCode result = resOK;
     if (fit) {
@@ -92,10 +95,16 @@ ResultCode CSlideComposer::Start(CRowSource& rows, CImage& target) {
     if (!target.valid) {
         return resBadState;
     }
+    rows.control.cancel = &cancel;
+    rows.control.step = step;
+    rows.control.stepContext = stepContext;
     // A reader's 9 (no memory, or more than the file could fill) stays 9;
     // any other refusal is a picture that cannot be decoded.
     const ResultCode header = rows.ReadHeader();
     if (header != resOK) {
+        if (header == resCancelled) {
+            return resCancelled;
+        }
         return header == resNoMemory ? resNoMemory : resBadImage;
     }
     if (!SizeAcceptable(rows.Width(), rows.Height())) {
@@ -107,7 +116,7 @@ ResultCode CSlideComposer::Start(CRowSource& rows, CImage& target) {
 
 ResultCode CSlideComposer::ComposeWhole(CImage& target, CRowSource& rows, bool fit) {
     const ResultCode result = Start(rows, target);
-    return result != resOK ? result : ComposeDecoded(rows, target, fit);
+    return result != resOK ? result : ComposeDecoded(rows, target, fit, cancel);
 }
 
 ResultCode CSlideComposer::Compose(CImage& target, CRowSource& rows, bool fit) {
@@ -137,7 +146,7 @@ ResultCode CSlideComposer::Compose(CImage& target, CRowSource& rows, bool fit) {
         return ReduceInto(rows, target);
     }
     target.SetBounds(target.Extent());
-    return ComposeDecoded(rows, target, fit);
+    return ComposeDecoded(rows, target, fit, cancel);
 }
 
 // Black, and the picture's rows that fall on the screen at the centred
@@ -197,7 +206,7 @@ ResultCode CSlideComposer::PlaceCentred(CRowSource& rows, CImage& target) {
     }
     // Rows after a stop stay black, as a decode that stopped leaves them.
     ReleaseLargeBand();
-    return resOK;
+    return Cancelled() ? resCancelled : resOK;
 }
 
 // The box average into the target's bounds (the fitted rectangle), band by
@@ -213,7 +222,7 @@ ResultCode CSlideComposer::ReduceInto(CRowSource& rows, CImage& target) {
             return resCancelled;
         case Reduction::kNoBand:
             target.SetBounds(target.Extent());
-            return ComposeDecoded(rows, target, true);
+            return ComposeDecoded(rows, target, true, cancel);
         case Reduction::kDone:
         case Reduction::kStopped:
             break;
@@ -304,6 +313,9 @@ CSlideComposer::Reduction CSlideComposer::ReduceBands(CRowSource& rows, CImNavig
         stopped = !rows.Skip(rows.Height() - next, band->data);
     }
     ReleaseLargeBand();
+    if (Cancelled()) {
+        return Reduction::kCancelled;
+    }
     return stopped ? Reduction::kStopped : Reduction::kDone;
 }
 

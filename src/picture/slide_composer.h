@@ -58,9 +58,13 @@ public:
     // out; 2 when the source stopped before its last row; 24 cancelled.
     ResultCode Scale(CImage& target, CRowSource& rows);
 
-    // Set from another thread to stop a running Compose early (24). Cleared
-    // by the owner.
+    // Set from another thread to stop a running Compose early (24): it
+    // reaches the decoder, which stops at its next step. Cleared by the
+    // owner.
     std::atomic<bool> cancel{false};
+    // Told of each step of a decode (on the composing thread), when set.
+    void (*step)(void* context) = nullptr;
+    void* stepContext = nullptr;
 
 private:
     ResultCode Start(CRowSource& rows, CImage& target);

@@ -49,11 +49,17 @@ void CSlidePrefetcher::Prepare(int32_t index, const CFileSp& file, bool fit) {
     }
     std::unique_lock<std::mutex> lock(mutex);
     DropLocked(lock);
+    // A dropped job may still be stopping: the spare is the worker's until
+    // it has.
+    changed.wait(lock, [this] { return state != State::kAbandoned; });
+    composer.cancel.store(false, std::memory_order_relaxed);
     job.index = index;
     job.file = file;
     job.fit = fit;
     job.result = resOK;
     if (mode == Mode::kInline) {
+        composer.step = watchStep;
+        composer.stepContext = watchContext;
         job.result = composer.Compose(*spare, job.file, job.fit);
         state = State::kDone;
         return;
@@ -66,7 +72,7 @@ void CSlidePrefetcher::Prepare(int32_t index, const CFileSp& file, bool fit) {
 bool CSlidePrefetcher::Take(int32_t index, const CFileSp& file, bool fit, CImage*& screen,
                             ResultCode* result) {
     std::unique_lock<std::mutex> lock(mutex);
-    if (state == State::kIdle || !Matches(index, file, fit) || screen == nullptr ||
+    if (state == State::kIdle || state == State::kAbandoned || !Matches(index, file, fit) || screen == nullptr ||
         screen->width != spare->width || screen->height != spare->height) {
         DropLocked(lock);
         return false;
@@ -90,20 +96,30 @@ void CSlidePrefetcher::Drop() {
 
 void CSlidePrefetcher::WaitIdle() {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [this] { return state != State::kQueued && state != State::kRunning; });
+    changed.wait(lock, [this] {
+        return state != State::kQueued && state != State::kRunning && state != State::kAbandoned;
+    });
+}
+
+void CSlidePrefetcher::WatchSteps(void (*step)(void*), void* context) {
+    std::unique_lock<std::mutex> lock(mutex);
+    watchStep = step;
+    watchContext = context;
 }
 
 bool CSlidePrefetcher::Matches(int32_t index, const CFileSp& file, bool fit) const {
     return job.index == index && job.fit == fit && std::strcmp(job.file.path, file.path) == 0;
 }
 
-void CSlidePrefetcher::DropLocked(std::unique_lock<std::mutex>& lock) {
+// Work under way is cancelled and left to stop on the worker, which gives
+// the decoder's storage back there: the caller does not wait for it.
+void CSlidePrefetcher::DropLocked(std::unique_lock<std::mutex>&) {
     if (state == State::kRunning) {
         composer.cancel.store(true, std::memory_order_relaxed);
-        changed.wait(lock, [this] { return state != State::kRunning; });
-        composer.cancel.store(false, std::memory_order_relaxed);
+        state = State::kAbandoned;
+    } else if (state != State::kAbandoned) {
+        state = State::kIdle;
     }
-    state = State::kIdle;
     job.index = -1;
 }
 
@@ -115,13 +131,19 @@ void CSlidePrefetcher::Run() {
             return;
         }
         state = State::kRunning;
+        composer.step = watchStep;
+        composer.stepContext = watchContext;
         const CFileSp file = job.file;
         const bool fit = job.fit;
         lock.unlock();
         const ResultCode result = composer.Compose(*spare, file, fit);
         lock.lock();
-        job.result = result;
-        state = State::kDone;
+        if (state == State::kAbandoned) {
+            state = State::kIdle;   // dropped meanwhile: nothing to hand over
+        } else {
+            job.result = result;
+            state = State::kDone;
+        }
         changed.notify_all();
     }
 }

@@ -42,16 +42,24 @@ public:
     // to end, sets `result` to its code, and when that is 0 swaps the spare
     // image with `screen`.
     bool Take(int32_t index, const CFileSp& file, bool fit, CImage*& screen, ResultCode* result);
-    // Drops what is prepared or under way (waits for the worker to stop).
+    // Drops what is prepared or under way: work under way is cancelled and
+    // stops on the worker at the decoder's next step, without waiting here
+    // (the next Prepare waits until it has).
     void Drop();
     // Waits until the worker has finished what it was given.
     void WaitIdle();
+    // Tells `step` of every step of the decodes started from now on, on the
+    // thread that decodes: lets a caller see that one is under way.
+    void WatchSteps(void (*step)(void* context), void* context);
+    // Whether the work under way has been told to stop (any thread).
+    bool CancelRequested() const { return composer.cancel.load(std::memory_order_relaxed); }
 
     bool ok = false;
     Mode mode = Mode::kThread;
 
 private:
-    enum class State { kIdle, kQueued, kRunning, kDone };
+    // kAbandoned: dropped while running; the worker is stopping it.
+    enum class State { kIdle, kQueued, kRunning, kAbandoned, kDone };
     struct Job {
         int32_t index = -1;
         CFileSp file;
@@ -68,6 +76,8 @@ private:
     Job job;
     State state = State::kIdle;
     bool stopping = false;
+    void (*watchStep)(void*) = nullptr;
+    void* watchContext = nullptr;
     std::mutex mutex;
     std::condition_variable changed;
     std::thread worker;

@@ -26,8 +26,8 @@ bool GetQuickTimeBounds(plat::WinRect& out, const char* path);
 // B, G, R, X) of `width` x `height` pixels, rows `stride` bytes apart: the
 // bits of a COffscreen made with the size GetQuickTimeBounds gave. `dc` is a
 // device context of the image window; the importer does not need it. False
-// when the buffer is unusable or the importer cannot draw the file; the
-// buffer is then left as it was.
+// when the buffer is unusable or the importer cannot draw the file (it may
+// then be partly written).
 bool DrawWithQuickTime(uint8_t* bits, int32_t width, int32_t height, int32_t stride,
                        plat::DrawContext dc, const char* path);
 

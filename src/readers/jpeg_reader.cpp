@@ -6,6 +6,7 @@
 #include <jerror.h>
 
 #include "readers/jpeg_row_converters.h"
+#include "readers/jpeg_scan_script.h"
 #include "readers/stream_source.h"
 
 // Every libjpeg call that can fail runs inside one of the *Guarded functions
@@ -14,21 +15,12 @@
 
 namespace {
 
-// Work of the scan now being read: its blocks (every MCU of the scan),
-// weighted by the coefficients it covers when arithmetic-coded, plus what
-// each row of MCUs costs by itself (it dominates in a picture a few blocks
-// wide). Valid once the scan's header has been read and its pass set up.
+// Work of the scan now being read. Valid once the scan's header has been
+// read and its pass set up.
 uint64_t ScanWork(j_decompress_ptr decompressor) {
-    constexpr uint64_t kRowWork = 16;
-    const uint64_t rows = decompressor->MCU_rows_in_scan;
-    const uint64_t blocks = static_cast<uint64_t>(decompressor->MCUs_per_row) * rows *
-                            static_cast<uint64_t>(decompressor->blocks_in_MCU < 0 ? 0 : decompressor->blocks_in_MCU);
-    uint64_t perBlock = 1;
-    if (decompressor->arith_code) {
-        int band = decompressor->Se - decompressor->Ss + 1;
-        perBlock = static_cast<uint64_t>(4 + (band > 0 ? band : 1) / 2);
-    }
-    return blocks * perBlock + rows * kRowWork;
+    return JpegScanWork(decompressor->MCUs_per_row, decompressor->MCU_rows_in_scan,
+                        static_cast<uint64_t>(decompressor->blocks_in_MCU < 0 ? 0 : decompressor->blocks_in_MCU),
+                        decompressor->arith_code != 0, decompressor->Ss, decompressor->Se);
 }
 
 // The progress monitor: libjpeg calls it before each step of input (an
@@ -40,6 +32,11 @@ void LimitWork(j_common_ptr info) {
     }
     auto* decompressor = reinterpret_cast<j_decompress_ptr>(info);
     auto* guard = reinterpret_cast<CJpegScanGuard*>(info->progress);
+    guard->control.Step();
+    if (guard->control.Cancelled()) {
+        guard->cancelled = true;
+        ERREXIT(info, JERR_BAD_PROGRESSION);
+    }
     if (decompressor->input_scan_number > guard->maxScans) {
         ERREXIT(info, JERR_BAD_PROGRESSION);
     }
@@ -72,6 +69,9 @@ uint64_t Allowance(uint64_t free, uint64_t perUnit, uint64_t units) {
 }
 
 ResultCode FailureCode(const CJpegReader* reader) {
+    if (reader->scanGuard.cancelled) {
+        return resCancelled;
+    }
     return IsJpegMemoryError(&reader->errorManager) ? resNoMemory : resBadImage;
 }
 
@@ -94,7 +94,9 @@ uint64_t CoefficientBufferBytes(j_decompress_ptr decompressor) {
     return total;
 }
 
-ResultCode StartGuarded(CJpegReader* reader) {
+// Creates the decoder and reads the header, refusing frames the limits do
+// not allow before anything big is allocated.
+ResultCode HeaderGuarded(CJpegReader* reader) {
     j_decompress_ptr decompressor = &reader->decompressor;
     decompressor->err = InstallJpegErrorManager(&reader->errorManager);
     if (setjmp(reader->errorManager.recoveryPoint) != 0) {
@@ -132,6 +134,18 @@ ResultCode StartGuarded(CJpegReader* reader) {
             jpeg_destroy_decompress(decompressor);
             return refusal;
         }
+    }
+    return resOK;
+}
+
+// Starts the decompression: for a multi-scan file this allocates the
+// coefficient buffer and reads every scan into it.
+ResultCode StartGuarded(CJpegReader* reader) {
+    j_decompress_ptr decompressor = &reader->decompressor;
+    if (setjmp(reader->errorManager.recoveryPoint) != 0) {
+        reader->decompressorLive = false;
+        jpeg_destroy_decompress(decompressor);
+        return FailureCode(reader);
     }
     (void)jpeg_start_decompress(decompressor);
     return resOK;
@@ -229,7 +243,7 @@ bool CJpegReader::IsJpegFile(const CFileSp& spec) {
 CJpegReader::CJpegReader(const CFileSp& spec) : CFile(spec) {
     std::memset(&errorManager, 0, sizeof errorManager);
     std::memset(&decompressor, 0, sizeof decompressor);
-    std::memset(&scanGuard, 0, sizeof scanGuard);
+    scanGuard = CJpegScanGuard();
     scanGuard.maxScans = kJpegMaxScans;
     readDescriptor.read = ReadThroughFile;
     readDescriptor.context = this;
@@ -271,7 +285,22 @@ ResultCode CJpegReader::ReadHeader(bool headerOnlyFlag) {
     maxBlocks = Allowance(freeBlocks, kJpegBlocksPerByte, fileBytes);
     scanGuard.maxWork = freeWork;
 
-    ResultCode result = StartGuarded(this);
+    ResultCode result = HeaderGuarded(this);
+    if (result == resOK && decompressorLive && scanGuard.multiScan) {
+        // Every scan is read into the coefficient buffer before the first
+        // row comes: scans the limits would stop are refused before it is
+        // allocated.
+        CJpegScript script;
+        ReadJpegScript(*this, decompressor, scanGuard.maxScans, scanGuard.maxWork, script);
+        if (script.scans > scanGuard.maxScans || script.work > scanGuard.maxWork) {
+            scanGuard.overBudget = script.work > scanGuard.maxWork;
+            (void)EndDecompression();
+            result = resBadImage;
+        }
+    }
+    if (result == resOK) {
+        result = StartGuarded(this);
+    }
     if (result != resOK) {
         delete scanlineBuffer;
         scanlineBuffer = nullptr;
@@ -342,13 +371,27 @@ ResultCode CJpegReader::SkipRows(int32_t count) {
     if (count > height - rowsDone) {
         count = height - rowsDone;
     }
-    ResultCode result = SkipGuarded(this, count);
-    if (result != resOK) {
-        delete scanlineBuffer;
-        scanlineBuffer = nullptr;
-        return result;
+    // A few rows of blocks at a time, so that a cancel is seen between them.
+    const int32_t chunk = decompressor.max_v_samp_factor * DCTSIZE * 2;
+    while (count > 0) {
+        scanGuard.control.Step();
+        if (scanGuard.control.Cancelled()) {
+            scanGuard.cancelled = true;
+            (void)EndDecompression();
+            delete scanlineBuffer;
+            scanlineBuffer = nullptr;
+            return resCancelled;
+        }
+        const int32_t now = count < chunk ? count : chunk;
+        ResultCode result = SkipGuarded(this, now);
+        if (result != resOK) {
+            delete scanlineBuffer;
+            scanlineBuffer = nullptr;
+            return result;
+        }
+        rowsDone += now;
+        count -= now;
     }
-    rowsDone += count;
     return resOK;
 }
 
@@ -358,9 +401,15 @@ ResultCode CJpegReader::CropColumns(int32_t& left, int32_t& columns) {
         return resBadState;
     }
     // One column group (an iMCU: 8 pixels times the largest horizontal
-    // sampling factor) more on each side than asked.
+    // sampling factor) more on each side than asked. Where scans are
+    // missing, a progressive file's blocks are smoothed from the DC values
+    // of two blocks either side, and the decoder takes the first block of a
+    // crop for its left neighbours: three groups on the left keep every
+    // block the asked columns and their upsampling use two real blocks
+    // away from the crop's edge.
     const int32_t group = decompressor.max_h_samp_factor * DCTSIZE;
-    const int32_t wideLeft = left > group ? left - group : 0;
+    const int32_t leftMargin = group * (decompressor.progressive_mode ? 3 : 1);
+    const int32_t wideLeft = left > leftMargin ? left - leftMargin : 0;
     const int32_t wideRight = width - (left + columns) > group ? left + columns + group : width;
     if (wideLeft == 0 && wideRight == width) {
         left = 0;

@@ -6,13 +6,16 @@
 #include "foundation/file_sp.h"
 #include "foundation/mem_block.h"
 #include "foundation/result_codes.h"
+#include "readers/decode_control.h"
 #include "readers/jpeg_error_manager.h"
 #include "readers/stream_descriptor.h"
 
 // Ceiling on libjpeg's own working storage (the whole-image coefficient
-// buffer of progressive and multi-scan files). Above it the file is refused
-// with 9 instead of committing gigabytes for a hostile header.
-constexpr long kJpegWorkMemoryLimit = 1024L * 1024L * 1024L;
+// buffer of progressive and multi-scan files, 2 bytes a pixel for each
+// full-size component). Above it the file is refused with 9 instead of
+// committing the memory: a 12000 x 9000 colour photo needs 324 MB, a
+// 16000 x 16000 grey one 512 MB.
+constexpr long kJpegWorkMemoryLimit = 384L * 1024L * 1024L;
 // A progressive file has a handful of scans; thousands of tiny ones only
 // make every scan walk the whole coefficient buffer again.
 constexpr int kJpegMaxScans = 1000;
@@ -41,7 +44,8 @@ constexpr uint64_t kJpegWorkPerBlock = 16;
 constexpr uint64_t kJpegFreeWork = 128 * kJpegFreeBlocks;
 
 // Watches the decoder through libjpeg's progress monitor: stops it once the
-// input goes past the allowed number of scans or the allowed work.
+// input goes past the allowed number of scans or the allowed work, or when
+// its caller cancels.
 struct CJpegScanGuard {
     jpeg_progress_mgr manager;
     int maxScans;
@@ -54,6 +58,9 @@ struct CJpegScanGuard {
     int countedScan;
     // The decode was stopped for running over maxWork.
     bool overBudget;
+    // Checked and told at every step; the decode was stopped by its cancel.
+    CDecodeControl control;
+    bool cancelled;
 };
 
 // Decodes a JPEG file into 32-bit rows (bytes blue, green, red; the fourth
@@ -80,9 +87,11 @@ public:
 
     // 15 when the file is not open (or on a second call), 2 when the data is
     // no JPEG this reader decodes (anything but 1 or 3 components included)
-    // or its scans ask for more work than allowed, 9 when memory runs out or
-    // the frame claims more than the file could fill. headerOnly: ReadRows
-    // then delivers nothing.
+    // or its scans ask for more work than allowed (counted from the scan
+    // headers before the coefficient buffer is allocated, and again as the
+    // scans are read), 9 when memory runs out or the frame claims more than
+    // the file could fill, 24 when cancelled. headerOnly: ReadRows then
+    // delivers nothing.
     virtual ResultCode ReadHeader(bool headerOnly);                   // slot 12
     // Converts the next rowsPerBand rows (fewer at the end); `destination`
     // is the band's top row, `stride` the bytes between rows, at least
@@ -143,6 +152,10 @@ public:
     // The file's size in bytes when ReadHeader ran (0 when it could not be
     // had: only the free allowances apply then).
     uint32_t fileBytes = 0;
+
+    // Set before ReadHeader: a cancel stops the decode at its next step
+    // (ReadHeader, ReadRows and SkipRows then give 24, the decoder gone).
+    void SetControl(const CDecodeControl& control) { scanGuard.control = control; }
 
     // The descriptor's read function: Read on the reader with the end of
     // file reported; the count is the bytes read, 0 at the end or on failure.

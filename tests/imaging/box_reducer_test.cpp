@@ -11,9 +11,38 @@ namespace {
 
 using imtest::Get;
 
+// The box average of destination pixel (i, j) the plain way: the block of
+// sc / dc x sr / dr source pixels at 16.16 steps of (sc - fx) / (dc - 1) and
+// (sr - fy) / (dr - 1), each byte summed and divided with the reciprocal
+// 0x01010101 / n (the plain quotient for blocks too large for it).
+CImVector BlockAverage(const CImage& source, int32_t dc, int32_t dr, int32_t i, int32_t j) {
+    const int32_t fx = source.width / dc;
+    const int32_t fy = source.height / dr;
+    const uint64_t stepX = (static_cast<uint64_t>(source.width - fx) << 16) / static_cast<uint64_t>(dc - 1);
+    const uint64_t stepY = (static_cast<uint64_t>(source.height - fy) << 16) / static_cast<uint64_t>(dr - 1);
+    const int32_t top = static_cast<int32_t>((static_cast<uint64_t>(i) * stepY) >> 16);
+    const int32_t left = static_cast<int32_t>((static_cast<uint64_t>(j) * stepX) >> 16);
+    const uint64_t count = static_cast<uint64_t>(fx) * static_cast<uint64_t>(fy);
+    CImVector out = 0;
+    for (int b = 0; b < 4; ++b) {
+        uint64_t sum = 0;
+        for (int32_t y = top; y < top + fy; ++y) {
+            for (int32_t x = left; x < left + fx; ++x) {
+                sum += (Get(source, y, x) >> (8 * b)) & 0xFFu;
+            }
+        }
+        const uint64_t value = count <= 0x01010101u ? (sum * (0x01010101u / count)) >> 24 : sum / count;
+        // Within one of the true average.
+        EXPECT_NEAR(static_cast<double>(value), static_cast<double>(sum) / static_cast<double>(count), 1.0);
+        out |= static_cast<CImVector>(value) << (8 * b);
+    }
+    return out;
+}
+
 // Each band copied on its own into a buffer of just its rows (at a stride
-// of its own), as a reader delivers it, gives the whole-picture result.
-TEST(BoxReducerTest, BandsHandedOverOneByOneGiveTheWholePictureResult) {
+// of its own), as a reader delivers it, gives the plain block average, as
+// does the whole-picture routine.
+TEST(BoxReducerTest, BandsHandedOverOneByOneGiveTheBlockAverages) {
     uint32_t state = 4242;
     auto noise = [&state](int32_t, int32_t) {
         state = state * 1664525u + 1013904223u;
@@ -49,7 +78,8 @@ TEST(BoxReducerTest, BandsHandedOverOneByOneGiveTheWholePictureResult) {
             }
             reducer.ReduceRow(band.data(), stride, row.data());
             for (int32_t j = 0; j < k.dc; ++j) {
-                ASSERT_EQ(row[j], Get(whole, i, j)) << "at " << i << "," << j;
+                ASSERT_EQ(row[j], BlockAverage(*source, k.dc, k.dr, i, j)) << "at " << i << "," << j;
+                ASSERT_EQ(Get(whole, i, j), row[j]) << "at " << i << "," << j;
             }
         }
     }

@@ -34,7 +34,7 @@ uint32_t Noise(uint32_t& state) {
 
 enum class Kind {
     Jpeg420, JpegProgressive444, JpegGrayRestarts, Jpeg422, Jpeg440Arithmetic, Jpeg411Progressive,
-    JpegCut, Bmp24, Bmp32, Bmp8, Bmp1, Bmp16, BmpCut,
+    JpegCut, JpegProgressiveCut, Bmp24, Bmp32, Bmp8, Bmp1, Bmp16, BmpCut,
 };
 
 const char* Name(Kind kind) {
@@ -46,6 +46,7 @@ const char* Name(Kind kind) {
         case Kind::Jpeg440Arithmetic: return "arithmetic-coded JPEG 4:4:0";
         case Kind::Jpeg411Progressive: return "progressive JPEG 4:1:1";
         case Kind::JpegCut: return "JPEG cut short";
+        case Kind::JpegProgressiveCut: return "progressive JPEG cut short";
         case Kind::Bmp24: return "24-bit BMP";
         case Kind::Bmp32: return "32-bit BMP";
         case Kind::Bmp8: return "8-bit BMP";
@@ -60,7 +61,7 @@ bool IsJpeg(Kind kind) {
     return kind == Kind::Jpeg420 || kind == Kind::JpegProgressive444 ||
            kind == Kind::JpegGrayRestarts || kind == Kind::Jpeg422 ||
            kind == Kind::Jpeg440Arithmetic || kind == Kind::Jpeg411Progressive ||
-           kind == Kind::JpegCut;
+           kind == Kind::JpegCut || kind == Kind::JpegProgressiveCut;
 }
 
 std::vector<uint8_t> MakeFile(Kind kind, Size size, uint32_t seed) {
@@ -82,6 +83,9 @@ std::vector<uint8_t> MakeFile(Kind kind, Size size, uint32_t seed) {
             options.lumaV = 2;
             options.arithmetic = true;
         }
+        if (kind == Kind::JpegProgressiveCut) {
+            options.progressive = true;
+        }
         if (kind == Kind::Jpeg411Progressive) {
             options.lumaH = 4;
             options.lumaV = 1;
@@ -96,6 +100,9 @@ std::vector<uint8_t> MakeFile(Kind kind, Size size, uint32_t seed) {
         std::vector<uint8_t> bytes = EncodeJpeg(rgb, w, h, JpegKind::Rgb, options);
         if (kind == Kind::JpegCut) {
             bytes.resize(bytes.size() * 3 / 5);
+        }
+        if (kind == Kind::JpegProgressiveCut) {
+            bytes.resize(bytes.size() * 2 / 5);  // inside the scans: the rest is smoothed
         }
         return bytes;
     }
@@ -163,7 +170,8 @@ TEST_F(SlideComposerTest, ComposesExactlyAsTheWholePictureForEverySizeSettingAnd
     const Kind kinds[] = {Kind::Bmp32,   Kind::Jpeg420,          Kind::JpegProgressive444,
                           Kind::Bmp24,   Kind::JpegGrayRestarts, Kind::Jpeg422,
                           Kind::Bmp8,    Kind::Jpeg440Arithmetic, Kind::JpegCut,
-                          Kind::Bmp1,    Kind::Jpeg411Progressive, Kind::Bmp16, Kind::BmpCut};
+                          Kind::Bmp1,    Kind::Jpeg411Progressive, Kind::Bmp16, Kind::BmpCut,
+                          Kind::JpegProgressiveCut};
     CSlideComposer streaming;
     CSlideComposer reference;
     int compared = 0;
@@ -186,7 +194,8 @@ TEST_F(SlideComposerTest, ComposesExactlyAsTheWholePictureForEverySizeSettingAnd
                     ASSERT_EQ(streaming.Compose(*actual, file, fit), want);
                     if (want != resOK) {
                         // Only a cut file of a few pixels loses its header.
-                        ASSERT_TRUE(kind == Kind::JpegCut || kind == Kind::BmpCut);
+                        ASSERT_TRUE(kind == Kind::JpegCut || kind == Kind::BmpCut ||
+                                    kind == Kind::JpegProgressiveCut);
                         ASSERT_EQ(want, resBadImage);
                         ASSERT_TRUE(SamePixels(*actual, *Screen(screen, 0xA5)));
                         continue;
@@ -321,15 +330,78 @@ TEST_F(SlideComposerTest, RefusalsLeaveTheScreenImageAsItWas) {
     EXPECT_FALSE(CSlideComposer::Handles(other));
 }
 
-TEST_F(SlideComposerTest, ACancelledComposeStopsEarly) {
-    const CFileSp file = Write("big.bmp", MakeFile(Kind::Bmp24, {400, 300}, 9));
+// Counts the steps of a decode and cancels it from inside the decoder at
+// one of them, so the cancel certainly comes while the decode is under way.
+struct StepCounter {
+    CSlideComposer* composer = nullptr;
+    int cancelAt = 0;  // 0: never
+    int steps = 0;
+    int stepsAfterCancel = 0;
+    static void Step(void* context) {
+        auto* counter = static_cast<StepCounter*>(context);
+        if (counter->composer->cancel.load()) ++counter->stepsAfterCancel;
+        if (++counter->steps == counter->cancelAt) counter->composer->cancel.store(true);
+    }
+};
+
+TEST_F(SlideComposerTest, ACancelledComposeStopsAtTheDecodersNextStep) {
+    JpegOptions progressive;
+    progressive.progressive = true;
+    progressive.fullChroma = true;
+    const JpegOptions baseline;
+    struct Case {
+        const char* name;
+        JpegOptions options;
+        Size picture, screen;
+        bool fit;
+    } cases[] = {
+        {"progressive, centred", progressive, {1600, 1200}, {640, 480}, false},
+        {"progressive, fitted", progressive, {1600, 1200}, {640, 480}, true},
+        // Most of the picture above the screen: the cancel comes in the skip.
+        {"baseline, centred far down", baseline, {800, 3000}, {320, 240}, false},
+        {"baseline, fitted", baseline, {1600, 1200}, {400, 300}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CFileSp file = Write("big.jpg", EncodeJpeg(MakeColourfulRgb(c.picture.width, c.picture.height, 4),
+                                                         c.picture.width, c.picture.height, JpegKind::Rgb,
+                                                         c.options));
+        CSlideComposer composer;
+        StepCounter whole;
+        whole.composer = &composer;
+        composer.step = StepCounter::Step;
+        composer.stepContext = &whole;
+        auto screen = Screen(c.screen, 0);
+        ASSERT_EQ(composer.Compose(*screen, file, c.fit), resOK);
+        ASSERT_GT(whole.steps, 8);
+        for (int at : {1, whole.steps / 3, whole.steps - 1}) {
+            SCOPED_TRACE(at);
+            StepCounter cut;
+            cut.composer = &composer;
+            cut.cancelAt = at;
+            composer.stepContext = &cut;
+            EXPECT_EQ(composer.Compose(*screen, file, c.fit), resCancelled);
+            EXPECT_EQ(cut.steps, at);
+            EXPECT_EQ(cut.stepsAfterCancel, 0);
+            composer.cancel.store(false);
+        }
+        // And the composer is as good as new.
+        StepCounter again;
+        again.composer = &composer;
+        composer.stepContext = &again;
+        auto fresh = Screen(c.screen, 0);
+        EXPECT_EQ(composer.Compose(*fresh, file, c.fit), resOK);
+        EXPECT_EQ(again.steps, whole.steps);
+    }
+    // A cancel before the start stops a picture read without steps too.
+    const CFileSp bmp = Write("big.bmp", MakeFile(Kind::Bmp24, {400, 300}, 9));
     CSlideComposer composer;
     composer.cancel.store(true);
     auto screen = Screen({64, 48}, 0);
-    EXPECT_EQ(composer.Compose(*screen, file, true), resCancelled);
-    EXPECT_EQ(composer.Compose(*screen, file, false), resCancelled);
+    EXPECT_EQ(composer.Compose(*screen, bmp, true), resCancelled);
+    EXPECT_EQ(composer.Compose(*screen, bmp, false), resCancelled);
     composer.cancel.store(false);
-    EXPECT_EQ(composer.Compose(*screen, file, true), resOK);
+    EXPECT_EQ(composer.Compose(*screen, bmp, true), resOK);
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "imaging/creation.h"
@@ -162,11 +167,52 @@ TEST_F(SlidePrefetchTest, EveryModeShowsTheSameSlides) {
     EXPECT_EQ(seen[0][2], Expected("3.jpg", true));
 }
 
+// Holds the worker's decode at its first step until the prefetcher has
+// been told to stop it, then counts the steps that still come.
+struct HeldDecode {
+    const CSlidePrefetcher* prefetcher = nullptr;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool running = false;
+    std::atomic<bool> released{false};
+    std::atomic<int> stepsAfterRelease{0};
+    static void Step(void* context) {
+        auto* held = static_cast<HeldDecode*>(context);
+        if (held->released.load()) {
+            ++held->stepsAfterRelease;
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(held->mutex);
+            held->running = true;
+        }
+        held->changed.notify_all();
+        for (int i = 0; i < 20000 && !held->prefetcher->CancelRequested(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        held->released.store(true);
+    }
+};
+
 TEST_F(SlidePrefetchTest, APlayerEndsWhileItsWorkerIsComposing) {
     AddPictures(3);
-    ASSERT_EQ(show_->Start(), resOK);
-    show_.reset();  // the worker is most likely still reading 1.jpg
-    SUCCEED();
+    Start();
+    WaitForTheWorker();
+    HeldDecode held;
+    held.prefetcher = player().prefetcher;
+    player().prefetcher->WatchSteps(HeldDecode::Step, &held);
+    CFileSp file;
+    ASSERT_EQ(file.Set(show_->folder().PathOf("1.jpg").c_str()), resOK);
+    player().prefetcher->Prepare(1, file, false);
+    {
+        std::unique_lock<std::mutex> lock(held.mutex);
+        ASSERT_TRUE(held.changed.wait_for(lock, std::chrono::seconds(20), [&] { return held.running; }));
+    }
+    // The player ends while the decode is held at its first step.
+    show_.reset();
+    EXPECT_TRUE(held.released.load());
+    // The decode took no further step: the cancel stopped it there.
+    EXPECT_EQ(held.stepsAfterRelease.load(), 0);
 }
 
 // The hand-over itself, many times over, for the thread sanitizer: the

@@ -7,9 +7,12 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 
+#include <png.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -173,6 +176,297 @@ TEST_F(QtImporterTest, FilesNoPluginReadsFailCleanly) {
         bool ok = true;
         Draw(path, 4, 4, &ok);
         EXPECT_FALSE(ok);
+    }
+}
+
+// The process's peak of virtual memory in KB; 0 when it cannot be had.
+uint64_t PeakVirtualKb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmPeak:")) return line.mid(7).trimmed().split(' ').first().toULongLong();
+    }
+    return 0;
+}
+
+QByteArray Bytes(const std::vector<uint8_t>& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+template <typename T>
+std::vector<uint8_t> Raw(const std::vector<T>& values) {
+    std::vector<uint8_t> bytes(values.size() * sizeof(T));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return bytes;
+}
+
+// A chunk or strip that claims more than the file holds, or samples that
+// would inflate past the limit, are refused before a library allocates
+// for them (ctest runs each test in a process of its own, so the peak
+// starts low).
+TEST_F(QtImporterTest, ClaimsPastTheFileOrTheLimitAreRefusedBeforeAnythingIsAllocated) {
+    using testing_support::ClaimingPng;
+    using testing_support::SampleTiff;
+    const std::vector<uint8_t> someBytes(64, 0x40);
+    const std::vector<std::pair<QString, std::vector<uint8_t>>> files = {
+        {"text-2g.png", testing_support::TextChunkClaimingPng()},
+        {"strip-4g.tif", testing_support::ClaimingTiff(16, 16, 0xFFFFFFF0u)},
+        {"rgba16-8192.tif", SampleTiff(8192, 8192, 4, 16, false, someBytes)},
+        {"float-16384x8192.tif", SampleTiff(16384, 8192, 1, 32, true, someBytes)},
+    };
+    const uint64_t before = PeakVirtualKb();
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string path = Write(name, Bytes(bytes));
+        plat::WinRect bounds;
+        EXPECT_FALSE(GetQuickTimeBounds(bounds, path.c_str()));
+        bool ok = true;
+        Draw(path, 16, 16, &ok);
+        EXPECT_FALSE(ok);
+    }
+    if (before > 0) {
+        EXPECT_LT(PeakVirtualKb() - before, 128u * 1024u);
+    }
+    // A PNG is inflated a row at a time and scaled to 8 bits as it goes, so
+    // 16-bit samples up to the pixel limit are read; past it they are not.
+    plat::WinRect bounds;
+    EXPECT_TRUE(GetQuickTimeBounds(bounds, Write("rgba16-8192.png", Bytes(ClaimingPng(8192, 8192, 6, 16))).c_str()));
+    EXPECT_FALSE(GetQuickTimeBounds(bounds, Write("rgba16-8192x8193.png", Bytes(ClaimingPng(8192, 8193, 6, 16))).c_str()));
+}
+
+// Writes `rgba` (8-bit R, G, B, A a pixel) as a PNG of the given colour
+// type and depth: grey from the red channel, 16-bit samples as v x 257, a
+// palette of the pixels' colours with their alphas, 1-bit grey from the red
+// channel's top bit.
+bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba, int colour,
+              int depth, bool interlaced) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::vector<uint8_t>> rows(static_cast<size_t>(height));
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+            std::vector<uint8_t> samples;
+            switch (colour) {
+                case PNG_COLOR_TYPE_GRAY: samples = {p[0]}; break;
+                case PNG_COLOR_TYPE_GRAY_ALPHA: samples = {p[0], p[3]}; break;
+                case PNG_COLOR_TYPE_RGB: samples = {p[0], p[1], p[2]}; break;
+                case PNG_COLOR_TYPE_RGB_ALPHA: samples = {p[0], p[1], p[2], p[3]}; break;
+                default: {
+                    palette.push_back({p[0], p[1], p[2]});
+                    alphas.push_back(p[3]);
+                    samples = {static_cast<uint8_t>(palette.size() - 1)};
+                }
+            }
+            for (uint8_t v : samples) {
+                if (depth == 16) {
+                    rows[y].push_back(v);
+                    rows[y].push_back(v);
+                } else if (depth == 1) {
+                    if (x % 8 == 0) rows[y].push_back(0);
+                    rows[y].back() |= static_cast<uint8_t>((v >> 7) << (7 - x % 8));
+                } else {
+                    rows[y].push_back(v);
+                }
+            }
+        }
+    }
+    if (setjmp(png_jmpbuf(png)) != 0) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, depth, colour, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (colour == PNG_COLOR_TYPE_PALETTE) {
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+    }
+    std::vector<png_bytep> pointers;
+    for (auto& row : rows) pointers.push_back(row.data());
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// Every colour type and depth, interlaced or not, comes out as its 8-bit
+// colours over black.
+TEST_F(QtImporterTest, EveryKindOfPngDrawsItsPixels) {
+    const int w = 13, h = 9;   // not a multiple of any interlace pass
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int i = y * w + x;
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(i * 37), static_cast<uint8_t>(255 - i * 11),
+                                     static_cast<uint8_t>(x * 19 + y), static_cast<uint8_t>(i % 5 == 0 ? 0 : 255 - i)});
+        }
+    }
+    struct Kind {
+        const char* name;
+        int colour, depth;
+    } kinds[] = {
+        {"RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 8}, {"RGB", PNG_COLOR_TYPE_RGB, 8},
+        {"grey", PNG_COLOR_TYPE_GRAY, 8},       {"grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"palette with alphas", PNG_COLOR_TYPE_PALETTE, 8}, {"1-bit grey", PNG_COLOR_TYPE_GRAY, 1},
+        {"16-bit RGB", PNG_COLOR_TYPE_RGB, 16}, {"16-bit RGBA", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"16-bit grey and alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+    };
+    for (const Kind& kind : kinds) {
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << kind.name << (interlaced ? ", interlaced" : ""));
+            const std::string path = QDir(dir_.path()).filePath("kind.png").toStdString();
+            ASSERT_TRUE(WritePng(path, w, h, rgba, kind.colour, kind.depth, interlaced));
+            std::vector<uint32_t> expected;
+            for (int i = 0; i < w * h; ++i) {
+                const uint8_t* p = &rgba[static_cast<size_t>(i) * 4];
+                const bool grey = (kind.colour & PNG_COLOR_MASK_COLOR) == 0;
+                uint32_t r = p[0], g = grey ? p[0] : p[1], b = grey ? p[0] : p[2];
+                if (kind.depth == 1) r = g = b = (p[0] >> 7) * 255u;
+                const bool alpha = (kind.colour & PNG_COLOR_MASK_ALPHA) != 0 || kind.colour == PNG_COLOR_TYPE_PALETTE;
+                const uint32_t a = alpha ? p[3] : 255u;
+                // Each colour times alpha / 255, rounded.
+                auto over = [a](uint32_t c) { return (c * a + 127) / 255; };
+                expected.push_back(over(r) << 16 | over(g) << 8 | over(b));
+            }
+            plat::WinRect bounds;
+            ASSERT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
+            EXPECT_EQ(bounds, (plat::WinRect{0, 0, w, h}));
+            bool ok = false;
+            EXPECT_EQ(Draw(path, w, h, &ok), expected);
+            EXPECT_TRUE(ok);
+        }
+    }
+}
+
+// A little-endian TIFF of 8-bit samples laid out as this importer's own
+// reader does not take them, so that Qt's plugin decodes it: grey in tiles
+// of 16 x 16 (decoded to an 8-bit grey image), or RGB in separate planes.
+std::vector<uint8_t> QtOnlyTiff(int width, int height, bool tiledGrey, const std::function<uint8_t(int, int, int)>& sample) {
+    std::vector<uint8_t> data;
+    std::vector<uint32_t> offsets, counts;
+    const uint32_t dataAt = 8;
+    if (tiledGrey) {
+        for (int ty = 0; ty < height; ty += 16) {
+            for (int tx = 0; tx < width; tx += 16) {
+                offsets.push_back(dataAt + static_cast<uint32_t>(data.size()));
+                for (int y = ty; y < ty + 16; ++y)
+                    for (int x = tx; x < tx + 16; ++x) data.push_back(x < width && y < height ? sample(x, y, 0) : 0);
+                counts.push_back(256);
+            }
+        }
+    } else {
+        for (int plane = 0; plane < 3; ++plane) {
+            offsets.push_back(dataAt + static_cast<uint32_t>(data.size()));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) data.push_back(sample(x, y, plane));
+            counts.push_back(static_cast<uint32_t>(width * height));
+        }
+    }
+    std::vector<uint8_t> out = {'I', 'I', 42, 0, 0, 0, 0, 0};
+    out.insert(out.end(), data.begin(), data.end());
+    auto le16 = [&out](uint32_t v) { out.push_back(static_cast<uint8_t>(v)); out.push_back(static_cast<uint8_t>(v >> 8)); };
+    auto le32 = [&](uint32_t v) { le16(v & 0xFFFF); le16(v >> 16); };
+    const uint32_t offsetsAt = static_cast<uint32_t>(out.size());
+    for (uint32_t v : offsets) le32(v);
+    const uint32_t countsAt = static_cast<uint32_t>(out.size());
+    for (uint32_t v : counts) le32(v);
+    const uint32_t bitsAt = static_cast<uint32_t>(out.size());
+    le16(8); le16(8); le16(8);
+    const uint32_t directory = static_cast<uint32_t>(out.size());
+    for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<uint8_t>(directory >> (8 * i));
+    struct Entry { uint16_t tag, type; uint32_t count, value; };
+    std::vector<Entry> entries = {{256, 4, 1, static_cast<uint32_t>(width)}, {257, 4, 1, static_cast<uint32_t>(height)}};
+    const uint32_t n = static_cast<uint32_t>(offsets.size());
+    if (tiledGrey) {
+        entries.insert(entries.end(), {{258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 1}, {277, 3, 1, 1}, {284, 3, 1, 1},
+                                       {322, 3, 1, 16}, {323, 3, 1, 16}, {324, 4, n, offsetsAt}, {325, 4, n, countsAt}});
+    } else {
+        entries.insert(entries.end(), {{258, 3, 3, bitsAt}, {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 4, n, offsetsAt},
+                                       {277, 3, 1, 3}, {278, 4, 1, static_cast<uint32_t>(height)}, {279, 4, n, countsAt},
+                                       {284, 3, 1, 2}});
+    }
+    le16(static_cast<uint32_t>(entries.size()));
+    for (const Entry& e : entries) {
+        le16(e.tag);
+        le16(e.type);
+        le32(e.count);
+        if (e.type == 3 && e.count == 1) { le16(e.value); le16(0); } else { le32(e.value); }
+    }
+    le32(0);
+    return out;
+}
+
+// Layouts left to Qt's plugin still draw their pixels: decoded into the
+// buffer itself, then turned into 32-bit pixels in place from the bottom up.
+TEST_F(QtImporterTest, TiffLayoutsForQtsPluginDrawTheirPixels) {
+    const int w = 40, h = 37;
+    auto sample = [](int x, int y, int plane) { return static_cast<uint8_t>(x * 5 + y * 11 + plane * 70); };
+    for (bool tiledGrey : {true, false}) {
+        SCOPED_TRACE(tiledGrey ? "grey in tiles" : "RGB in planes");
+        const std::string path = Write("qt.tif", Bytes(QtOnlyTiff(w, h, tiledGrey, sample)));
+        std::vector<uint32_t> expected;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                expected.push_back(tiledGrey ? sample(x, y, 0) * 0x010101u
+                                             : uint32_t{sample(x, y, 0)} << 16 | uint32_t{sample(x, y, 1)} << 8 | sample(x, y, 2));
+            }
+        }
+        plat::WinRect bounds;
+        ASSERT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
+        EXPECT_EQ(bounds, (plat::WinRect{0, 0, w, h}));
+        // At the buffer's own width (the picture decoded in it), and wider.
+        for (int extra : {0, 3}) {
+            const int strideWords = w + extra;
+            std::vector<uint32_t> buffer(static_cast<size_t>(strideWords) * h, 0x12345678u);
+            ASSERT_TRUE(DrawWithQuickTime(reinterpret_cast<uint8_t*>(buffer.data()), w, h, strideWords * 4, nullptr,
+                                          path.c_str()));
+            ReleaseQuickTimeDrawing();
+            std::vector<uint32_t> pixels;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) pixels.push_back(buffer[static_cast<size_t>(y) * strideWords + x] & 0xFFFFFFu);
+            EXPECT_EQ(pixels, expected) << "stride " << strideWords;
+        }
+    }
+}
+
+// 16-bit and float samples come out at 8 bits, transparent parts over black.
+TEST_F(QtImporterTest, DeepSamplesAreDrawnAtEightBits) {
+    using testing_support::SampleTiff;
+    QImage deep(2, 1, QImage::Format_RGBA64);
+    deep.setPixelColor(0, 0, QColor::fromRgba64(0xFFFF, 0x8080, 0x0000, 0xFFFF));
+    deep.setPixelColor(1, 0, QColor::fromRgba64(0xFFFF, 0xFFFF, 0xFFFF, 0x8080));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::vector<uint32_t> pixels;
+    } cases[] = {
+        {"16-bit RGBA PNG", Save("deep.png", deep, "png"), {0xFF8000, 0x808080}},
+        {"16-bit grey TIFF", Write("grey16.tif", Bytes(SampleTiff(2, 1, 1, 16, false, Raw<uint16_t>({0x0000, 0xFFFF})))),
+         {0x000000, 0xFFFFFF}},
+        {"float RGB TIFF",
+         Write("float.tif", Bytes(SampleTiff(2, 1, 3, 32, true, Raw<float>({1.0f, 0.5f, 0.0f, 2.0f, -1.0f, NAN})))),
+         {0xFF8000, 0xFF0000}},
+        {"float grey and alpha TIFF",
+         Write("floatalpha.tif", Bytes(SampleTiff(2, 1, 2, 32, true, Raw<float>({1.0f, 0.5f, 0.25f, 1.0f})))),
+         {0x808080, 0x404040}},
+        {"16-bit RGBA TIFF",
+         Write("rgba16.tif", Bytes(SampleTiff(1, 1, 4, 16, false, Raw<uint16_t>({0xFFFF, 0x0000, 0xFFFF, 0x8080})))),
+         {0x800080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plat::WinRect bounds;
+        ASSERT_TRUE(GetQuickTimeBounds(bounds, c.path.c_str()));
+        ASSERT_EQ(bounds.right, static_cast<int32_t>(c.pixels.size()));
+        bool ok = false;
+        EXPECT_EQ(Draw(c.path, bounds.right, 1, &ok), c.pixels);
+        EXPECT_TRUE(ok);
     }
 }
 

@@ -446,6 +446,47 @@ TEST_F(JpegReaderTest, ScansThatWalkTheBlocksTooOftenAreStopped) {
     }
 }
 
+void CountStep(void* context) { ++*static_cast<int*>(context); }
+
+// Scans that would run over the budget are counted from their headers and
+// refused before the decoder starts (it takes no step): a 16384 x 16384
+// frame in 1 MB never gets its 800 MB coefficient buffer, even where that
+// much storage is allowed.
+TEST_F(JpegReaderTest, ScansOverTheBudgetAreRefusedBeforeTheDecoderStarts) {
+    JpegOptions options;
+    options.progressive = true;
+    const std::vector<uint8_t> colour = EncodeJpeg(MakeColourfulRgb(16, 16), 16, 16, JpegKind::Rgb, options);
+    const std::vector<uint8_t> huge = WithFrameSize(colour, 16384, 16384);
+    const std::vector<uint8_t> dc = ScanHeader(colour, 0);  // every component, every block
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        ResultCode expected;
+    } cases[] = {
+        {"16384 x 16384 in 1 MB, 20 more scans of every block", PaddedTo(WithEmptyScans(huge, dc, 20), 1 << 20),
+         resBadImage},
+        {"2048 x 2048, 2 more scans", WithEmptyScans(WithFrameSize(colour, 2048, 2048), dc, 2), resOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CJpegReader reader(scratch.Put("budget.jpg", c.bytes));
+        reader.workMemoryLimit = 1L << 30;   // storage allowed: the scans are what is refused
+        int steps = 0;
+        CDecodeControl control;
+        control.step = CountStep;
+        control.stepContext = &steps;
+        reader.SetControl(control);
+        EXPECT_EQ(reader.ReadHeader(false), c.expected);
+        EXPECT_EQ(reader.scanGuard.overBudget, c.expected != resOK);
+        EXPECT_EQ(reader.decompressorLive, c.expected == resOK);
+        if (c.expected == resOK) {
+            EXPECT_GT(steps, 0);
+        } else {
+            EXPECT_EQ(steps, 0);
+        }
+    }
+}
+
 TEST_F(JpegReaderTest, ArithmeticScansCountTheCoefficientsTheyCover) {
     // 1024 x 1024 grey: 16384 blocks in 128 rows. The last scan refines
     // coefficients 1 to 63: arithmetic-coded it weighs 4 + 63 / 2 a block.
@@ -522,14 +563,23 @@ TEST_F(JpegReaderTest, NothingReachesStandardErrorFromADamagedFile) {
 namespace {
 
 // Rows after a skip and columns of a crop are exactly those of the whole
-// picture, for every sampling the decoder upsamples differently.
+// picture, for every sampling the decoder upsamples differently, and for
+// progressive files cut short, whose missing coefficients the decoder
+// smooths from neighbouring blocks.
 TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
     struct Sampling {
         const char* name;
         JpegKind kind;
         JpegOptions options;
+        int keepPercent = 100;  // of the file's bytes
     };
-    JpegOptions s420, s422, s444, s411p, s440a;
+    JpegOptions s420, s422, s444, s411p, s440a, p420, p444, p422;
+    p420.progressive = true;
+    p444.progressive = true;
+    p444.fullChroma = true;
+    p422.progressive = true;
+    p422.lumaH = 2;
+    p422.lumaV = 1;
     s422.lumaH = 2;
     s422.lumaV = 1;
     s444.fullChroma = true;
@@ -541,7 +591,13 @@ TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
     s440a.arithmetic = true;
     const Sampling samplings[] = {{"4:2:0", JpegKind::Rgb, s420},  {"4:2:2", JpegKind::Rgb, s422},
                                   {"4:4:4", JpegKind::Rgb, s444},  {"4:1:1 progressive", JpegKind::Rgb, s411p},
-                                  {"4:4:0 arithmetic", JpegKind::Rgb, s440a}, {"grey", JpegKind::Gray, s420}};
+                                  {"4:4:0 arithmetic", JpegKind::Rgb, s440a}, {"grey", JpegKind::Gray, s420},
+                                  {"4:2:0 progressive, cut", JpegKind::Rgb, p420, 30},
+                                  {"4:2:0 progressive, cut later", JpegKind::Rgb, p420, 60},
+                                  {"4:4:4 progressive, cut", JpegKind::Rgb, p444, 45},
+                                  {"4:2:2 progressive, cut", JpegKind::Rgb, p422, 70},
+                                  {"4:1:1 progressive, cut", JpegKind::Rgb, s411p, 50},
+                                  {"grey progressive, cut", JpegKind::Gray, p420, 40}};
     struct Window {
         int32_t skip, left, columns;
     };
@@ -555,8 +611,9 @@ TEST_F(JpegReaderTest, SkippedRowsAndCroppedColumnsMatchTheWholePicture) {
             pixels.resize(static_cast<size_t>(w) * h);
             for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgb[i * 3];
         }
-        const std::vector<uint8_t> bytes = EncodeJpeg(pixels, w, h, sampling.kind, sampling.options);
+        std::vector<uint8_t> bytes = EncodeJpeg(pixels, w, h, sampling.kind, sampling.options);
         ASSERT_FALSE(bytes.empty());
+        bytes.resize(bytes.size() * static_cast<size_t>(sampling.keepPercent) / 100);
         Picture whole(w, h, 0);
         {
             CJpegReader reader(scratch.Put("whole.jpg", bytes));

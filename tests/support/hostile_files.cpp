@@ -479,12 +479,12 @@ std::vector<uint8_t> ProgramWithArchive(const std::vector<uint8_t>& prefix,
     return bytes;
 }
 
-std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colourType) {
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colourType, uint8_t depth) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
     PutBe32(header, width);
     PutBe32(header, height);
-    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    header.insert(header.end(), {depth, colourType, 0, 0, 0});
     std::vector<uint8_t> ihdr = PngChunk("IHDR", header);
     png.insert(png.end(), ihdr.begin(), ihdr.end());
     // zlib stream: one stored block of 32 zero bytes, adler32 of them.
@@ -495,6 +495,15 @@ std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colour
     png.insert(png.end(), idat.begin(), idat.end());
     std::vector<uint8_t> iend = PngChunk("IEND", {});
     png.insert(png.end(), iend.begin(), iend.end());
+    return png;
+}
+
+std::vector<uint8_t> TextChunkClaimingPng() {
+    std::vector<uint8_t> png = ClaimingPng(8, 8);
+    std::vector<uint8_t> text;
+    PutBe32(text, 0x7FFFFFFFu);
+    text.insert(text.end(), {'t', 'E', 'X', 't', 'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+    png.insert(png.begin() + 33, text.begin(), text.end());   // after the header
     return png;
 }
 
@@ -573,6 +582,11 @@ std::vector<HostileFile> HostileImportFiles() {
             Add(files, "image-" + size + ".gif", ClaimingGif(1, 1, w, h));
         }
     }
+    // A text chunk claiming 2 GB behind an 8 x 8 header.
+    files.push_back({"text-chunk-2g.png", TextChunkClaimingPng()});
+    // Deep samples: 16-bit colour of 8192 x 8192 inflates 512 MB.
+    Add(files, "claim-rgba16-8192x8192.png", ClaimingPng(8192, 8192, 6, 16));
+    Add(files, "claim-grey16-8192x8192.png", ClaimingPng(8192, 8192, 0, 16));
     std::vector<uint8_t> png = ClaimingPng(16, 16);
     for (size_t keep : {size_t{8}, size_t{20}, size_t{33}, png.size() - 5}) {
         Add(files, "cut-" + std::to_string(keep) + ".png",

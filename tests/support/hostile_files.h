@@ -29,11 +29,14 @@ std::vector<HostileFile> HostilePrefsFiles();
 // Program files with an appended archive of pictures, damaged in many ways.
 std::vector<HostileFile> HostileStoreFiles();
 
-// Builders of importer files, whole when the claim is small: an 8-bit PNG
-// (grey, or colour type 6) whose data fills up to 4 KB of rows, a GIF of one
+// Builders of importer files, whole when the claim is small: a PNG (8-bit
+// unless told; grey, or colour type 6) whose data fills up to 4 KB of rows, a GIF of one
 // frame of imageW x imageH in a screen of screenW x screenH, a grey TIFF of
 // one uncompressed strip of stripBytes (64 bytes follow the header).
-std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colourType = 0);
+std::vector<uint8_t> ClaimingPng(uint32_t width, uint32_t height, uint8_t colourType = 0, uint8_t depth = 8);
+// An 8 x 8 PNG (118 bytes) with a text chunk after its header claiming
+// 0x7FFFFFFF bytes.
+std::vector<uint8_t> TextChunkClaimingPng();
 std::vector<uint8_t> ClaimingGif(uint16_t screenW, uint16_t screenH, uint16_t imageW, uint16_t imageH);
 std::vector<uint8_t> ClaimingTiff(uint32_t width, uint32_t height, uint32_t stripBytes);
 

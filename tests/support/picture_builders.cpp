@@ -70,18 +70,28 @@ std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_
 
 std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels, int orientation,
                              bool directoryLast) {
-    const uint32_t stripBytes = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 3;
-    const uint16_t entries = orientation != 0 ? 11 : 10;
+    std::vector<uint8_t> strip;
+    for (uint32_t colour : pixels) Rgb(strip, colour);
+    return SampleTiff(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 3, 8, false, strip, orientation,
+                      directoryLast);
+}
+
+std::vector<uint8_t> SampleTiff(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits, bool floats,
+                                const std::vector<uint8_t>& strip, int orientation, bool directoryLast) {
+    const uint16_t entries =
+        static_cast<uint16_t>(10 + (samples % 2 == 0 ? 1 : 0) + (floats ? 1 : 0) + (orientation != 0 ? 1 : 0));
+    const uint32_t stripBytes = static_cast<uint32_t>(strip.size());
     const uint32_t directoryBytes = 2 + entries * 12u + 4;
-    // The directory and its bits per sample right after the header, or
-    // after the pixels as many writers put them.
+    // The directory and its arrays right after the header, or after the
+    // pixels as many writers put them.
     const uint32_t ifdAt = directoryLast ? 8 + stripBytes : 8;
-    const uint32_t bitsAt = ifdAt + directoryBytes;
-    const uint32_t stripAt = directoryLast ? 8 : bitsAt + 6;
+    const uint32_t bitsAt = ifdAt + directoryBytes;    // BitsPerSample, one a sample
+    const uint32_t formatsAt = bitsAt + 2u * samples;  // SampleFormat, one a sample
+    const uint32_t stripAt = directoryLast ? 8 : formatsAt + 2u * samples;
     std::vector<uint8_t> out = {'I', 'I', 42, 0};
     Le32(out, ifdAt);
     if (directoryLast) {
-        for (uint32_t colour : pixels) Rgb(out, colour);
+        out.insert(out.end(), strip.begin(), strip.end());
     }
     Le16(out, entries);
     auto entry = [&out](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
@@ -89,31 +99,39 @@ std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>&
         Le16(out, type);
         Le32(out, count);
         if (type == 3 && count == 1) {
-            Le16(out, value);
+            Le16(out, static_cast<uint16_t>(value));
             Le16(out, 0);
+        } else if (type == 3 && count == 2) {
+            Le16(out, static_cast<uint16_t>(value));
+            Le16(out, static_cast<uint16_t>(value));
         } else {
             Le32(out, value);
         }
     };
-    entry(256, 4, 1, static_cast<uint32_t>(width));    // ImageWidth
-    entry(257, 4, 1, static_cast<uint32_t>(height));   // ImageLength
-    entry(258, 3, 3, bitsAt);                          // BitsPerSample 8, 8, 8
-    entry(259, 3, 1, 1);                               // no compression
-    entry(262, 3, 1, 2);                               // RGB
-    entry(273, 4, 1, stripAt);                         // StripOffsets
+    entry(256, 4, 1, width);   // ImageWidth
+    entry(257, 4, 1, height);  // ImageLength
+    if (samples <= 2) entry(258, 3, samples, bits);
+    else entry(258, 3, samples, bitsAt);
+    entry(259, 3, 1, 1);                      // no compression
+    entry(262, 3, 1, samples >= 3 ? 2 : 1);  // RGB or grey
+    entry(273, 4, 1, stripAt);               // StripOffsets
     if (orientation != 0) {
         entry(274, 3, 1, static_cast<uint32_t>(orientation));  // Orientation
     }
-    entry(277, 3, 1, 3);                               // SamplesPerPixel
-    entry(278, 4, 1, static_cast<uint32_t>(height));   // RowsPerStrip
-    entry(279, 4, 1, stripBytes);                      // StripByteCounts
-    entry(284, 3, 1, 1);                               // chunky
+    entry(277, 3, 1, samples);     // SamplesPerPixel
+    entry(278, 4, 1, height);      // RowsPerStrip
+    entry(279, 4, 1, stripBytes);  // StripByteCounts
+    entry(284, 3, 1, 1);           // chunky
+    if (samples % 2 == 0) entry(338, 3, 1, 2);  // unassociated alpha
+    if (floats) {
+        if (samples <= 2) entry(339, 3, samples, 3);
+        else entry(339, 3, samples, formatsAt);
+    }
     Le32(out, 0);
-    Le16(out, 8);
-    Le16(out, 8);
-    Le16(out, 8);
+    for (uint16_t i = 0; i < samples; ++i) Le16(out, bits);
+    for (uint16_t i = 0; i < samples; ++i) Le16(out, floats ? 3 : 1);
     if (!directoryLast) {
-        for (uint32_t colour : pixels) Rgb(out, colour);
+        out.insert(out.end(), strip.begin(), strip.end());
     }
     return out;
 }

@@ -21,4 +21,12 @@ std::vector<uint8_t> IndexedGif(int width, int height, const std::vector<uint32_
 std::vector<uint8_t> RgbTiff(int width, int height, const std::vector<uint32_t>& pixels, int orientation = 0,
                              bool directoryLast = false);
 
+// A little-endian TIFF of one uncompressed strip: `samples` samples a pixel
+// (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA; alpha unassociated) of `bits`
+// each, unsigned or (floats) IEEE floats, the strip's bytes as given. The
+// strip may hold fewer bytes than the picture claims. An orientation and
+// the directory's place as for RgbTiff.
+std::vector<uint8_t> SampleTiff(uint32_t width, uint32_t height, uint16_t samples, uint16_t bits, bool floats,
+                                const std::vector<uint8_t>& strip, int orientation = 0, bool directoryLast = false);
+
 }  // namespace testing_support
