@@ -15,7 +15,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick
   hyperfine time
   desktop-file-utils man-db file lintian
-  g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev
+  g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev nsis
   chromium nodejs
 )
 

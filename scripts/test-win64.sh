@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows program: cross-builds it with MinGW-w64 into build-win64 (its
-# libraries compiled from Debian's source packages and kept there), then runs
-# the unit suites and the end-to-end tests under Wine on a private Xvfb, with
-# the Wine prefix kept in the build folder too.
+# libraries compiled from Debian's source packages and kept there, and the
+# installer glimmerly-setup.exe; scripts/build-win64.sh), then runs the unit
+# suites and the end-to-end tests under Wine on a private Xvfb, with the Wine
+# prefix kept in the build folder too. Skipped tests and scripts are counted
+# and listed apart from the passed ones; a script skips by exiting 77.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,12 +13,10 @@ jobs=${JOBS:-$(nproc)}
 
 wine64=$(command -v wine64 || true)
 [ -n "$wine64" ] || [ ! -x /usr/lib/wine/wine64 ] || wine64=/usr/lib/wine/wine64
-for need in x86_64-w64-mingw32-g++-posix dpkg-source Xvfb; do
-  if ! command -v "$need" >/dev/null; then
-    echo "== Windows build skipped: $need is not installed (scripts/install-deps.sh installs it)"
-    exit 0
-  fi
-done
+if ! command -v Xvfb >/dev/null; then
+  echo "== Windows build skipped: Xvfb is not installed (scripts/install-deps.sh installs it)"
+  exit 0
+fi
 if [ -z "$wine64" ]; then
   echo "== Windows build skipped: wine64 is not installed (scripts/install-deps.sh installs it)"
   exit 0
@@ -24,16 +24,17 @@ fi
 
 started=$SECONDS
 echo "== Windows build (MinGW-w64, x86_64)"
-bash scripts/build-win64-deps.sh "$build"
-prefix=$(cd "$build/deps/prefix" && pwd)
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-  -DGLIMMERLY_WIN64_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$jobs"
+built=0
+bash scripts/build-win64.sh || built=$?
+[ "$built" -ne 3 ] || exit 0
+[ "$built" -eq 0 ] || exit "$built"
 
 # Wine: its own prefix and a private X server; nothing of the machine's.
 export WINEPREFIX="$root/$build/wine-prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder would copy Start menu entries into the desktop of the
+# machine the tests run on.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINE64="$wine64"
 work=$(mktemp -d "${TMPDIR:-/tmp}/glimmerly-win64.XXXXXX")
 xvfb_pid=""
@@ -64,23 +65,53 @@ echo "== Windows unit suites under Wine"
 suites=()
 for exe in "$build"/tests/*/test_*.exe; do suites+=("$exe"); done
 [ ${#suites[@]} -gt 0 ] || { echo "no Windows test programs were built"; exit 1; }
+# One line per suite: "ok", "FAIL"; skipped tests are named on "skip" lines.
 run_suite() {
-  local exe=$1 log
-  log="$work/$(basename "$exe" .exe).log"
-  if "$WINE64" "$exe" --gtest_brief=1 >"$log" 2>&1; then
-    echo "ok   $(basename "$exe") ($(grep -o 'PASSED  \] [0-9]* test' "$log" | grep -o '[0-9]*') tests)"
+  local exe=$1 name log xml
+  name=$(basename "$exe" .exe)
+  log="$work/$name.log"
+  xml="$work/$name.xml"
+  # The report's path as the program names it: Wine's drive Z: is "/".
+  if "$WINE64" "$exe" --gtest_brief=1 --gtest_output="xml:Z:${xml//\//\\}" >"$log" 2>&1; then
+    python3 - "$xml" "$name" <<'PY'
+import sys, xml.etree.ElementTree as ET
+cases = ET.parse(sys.argv[1]).getroot().iter("testcase")
+passed, skipped = 0, []
+for case in cases:
+    if case.get("status") != "run":
+        continue
+    skip = case.find("skipped")
+    if skip is not None:
+        reason = (skip.get("message") or "").strip().splitlines()
+        skipped.append("%s.%s: %s" % (case.get("classname"), case.get("name"), reason[-1] if reason else ""))
+    elif case.get("result", "completed") == "completed":
+        passed += 1
+print("ok   %s.exe (%d passed, %d skipped)" % (sys.argv[2], passed, len(skipped)))
+for line in skipped:
+    print("skip %s.exe %s" % (sys.argv[2], line))
+PY
   else
-    echo "FAIL $(basename "$exe")"
+    echo "FAIL $name.exe"
     cat "$log"
-    return 1
   fi
 }
 export -f run_suite
 export work
-passed=0 failed=0
+passed=0 failed=0 skipped=0
+skips=()
+count() {
+  local line=$1 n
+  case $line in
+    "ok   "*.exe\ \(*)
+      n=${line##*(}; passed=$((passed + ${n%% *}))
+      n=${line##*passed, }; skipped=$((skipped + ${n%% *})) ;;
+    "skip "*) skips+=("${line#skip }") ;;
+    FAIL*) failed=$((failed + 1)) ;;
+  esac
+}
 while read -r line; do
-  echo "$line"
-  case $line in ok*) passed=$((passed + 1)) ;; FAIL*) failed=$((failed + 1)) ;; esac
+  case $line in skip*) ;; *) echo "$line" ;; esac
+  count "$line"
 done < <(printf '%s\n' "${suites[@]}" | xargs -P "$jobs" -I{} bash -c 'run_suite "$@"' _ {} || true)
 
 if [ -d tests/e2e-win64 ]; then
@@ -89,13 +120,21 @@ if [ -d tests/e2e-win64 ]; then
   # The Linux tool, when built, to compare the Windows one with.
   linux_tool="$root/${LINUX_BUILD:-build}/tools/glimmerly-tool"
   if [ -x "$linux_tool" ]; then export GLIMMERLY_LINUX_TOOL="$linux_tool"; fi
-  # Screenshots of the dialogs under Wine, to look at.
+  # Screenshots under Wine, to look at.
   export E2E_SCREENSHOTS="$root/$build/screenshots"
   mkdir -p "$E2E_SCREENSHOTS"
   for script in tests/e2e-win64/*.sh; do
-    if bash "$script" >"$work/e2e.log" 2>&1; then
-      echo "ok   $(basename "$script")"
+    rc=0
+    began=$SECONDS
+    bash "$script" >"$work/e2e.log" 2>&1 || rc=$?
+    if [ "$rc" -eq 0 ]; then
+      echo "ok   $(basename "$script") ($((SECONDS - began)) s)"
       passed=$((passed + 1))
+    elif [ "$rc" -eq 77 ]; then
+      reason=$(grep -m1 '^SKIP' "$work/e2e.log" || true)
+      echo "skip $(basename "$script") ${reason#SKIP: }"
+      skipped=$((skipped + 1))
+      skips+=("$(basename "$script") ${reason#SKIP: }")
     else
       echo "FAIL $(basename "$script")"
       cat "$work/e2e.log"
@@ -104,6 +143,10 @@ if [ -d tests/e2e-win64 ]; then
   done
 fi
 
-echo "windows: $passed passed, $failed failed"
+if [ ${#skips[@]} -gt 0 ]; then
+  echo "== skipped under Wine"
+  printf '  %s\n' "${skips[@]}"
+fi
+echo "windows: $passed passed, $skipped skipped, $failed failed"
 echo "== Windows part took $((SECONDS - started)) s"
 [ "$failed" -eq 0 ]

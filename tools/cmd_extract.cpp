@@ -3,8 +3,6 @@
 // SHOW is written unchanged into DIR as image0, image1, ... with the
 // extension EXT (JPG when none is given).
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -34,8 +32,10 @@ int RunExtract(const std::vector<std::string>& args) {
         return ToolUsageError(gExtract);
     }
     const std::string& show = args[0];
-    if (::access(show.c_str(), R_OK) != 0) {
-        ToolSay(kTool, "cannot read " + show + ": " + std::strerror(errno));
+    bool plain = false;
+    const bool read = PlainFileStatus(show, plain);
+    if (!read || !plain) {
+        ToolSay(kTool, "cannot read " + show + ": " + (read ? "not a file" : std::strerror(errno)));
         return 1;
     }
     {

@@ -1,7 +1,5 @@
 // glimmerly-tool list: the embedded pictures of a show, one line each.
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +8,7 @@
 
 #include "platform/embedded_store.h"
 #include "tool_command.h"
+#include "tool_paths.h"
 #include "tool_report.h"
 
 namespace {
@@ -29,8 +28,10 @@ int RunList(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         return ToolUsageError(gList);
     }
-    if (::access(args[0].c_str(), R_OK) != 0) {
-        ToolSay(kTool, "cannot read " + args[0] + ": " + std::strerror(errno));
+    bool plain = false;
+    const bool read = PlainFileStatus(args[0], plain);
+    if (!read || !plain) {
+        ToolSay(kTool, "cannot read " + args[0] + ": " + (read ? "not a file" : std::strerror(errno)));
         return 1;
     }
     plat::EmbeddedStore store(args[0]);

@@ -2,8 +2,6 @@
 // ... in DIR. Each has its own colour, its own pattern and its number in
 // large figures, so screenshots of a show tell them apart at a glance.
 
-#include <sys/stat.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "imaging/image.h"
 #include "imaging/navigator.h"
 #include "tool_command.h"
+#include "tool_paths.h"
 #include "tool_report.h"
 
 namespace {
@@ -156,8 +155,7 @@ int RunTestcard(const std::vector<std::string>& args) {
         ToolSay("glimmerly-tool testcard", "N must be 1 to " + std::to_string(kMaxCards));
         return 2;
     }
-    struct stat info;
-    if (stat(args[0].c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!IsFolder(args[0])) {
         ToolSay("glimmerly-tool testcard", args[0] + " is not a folder");
         return 1;
     }

@@ -4,8 +4,6 @@
 // page plays them as the player plays a show and asks for nothing else, so
 // that the two play from a disk or any static web host as they are.
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -54,14 +52,7 @@ struct WebJob {
 };
 
 // Anything of that name, a dangling link too.
-bool Exists(const char* path) {
-    struct stat info;
-#ifdef _WIN32
-    return stat(path, &info) == 0;
-#else
-    return lstat(path, &info) == 0;
-#endif
-}
+bool Exists(const char* path) { return EntryExists(path); }
 
 std::string Lower(std::string text) {
     for (char& c : text) {

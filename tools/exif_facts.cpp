@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -221,7 +222,7 @@ ExifFacts ExifFactsOfFileStart(const uint8_t* data, size_t size) {
 }
 
 ExifFacts ReadExifFacts(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     if (!in) {
         return ExifFacts();
     }

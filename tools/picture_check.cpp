@@ -1,9 +1,8 @@
 #include "picture_check.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "foundation/file_sp.h"
@@ -14,6 +13,7 @@
 #include "readers/importer.h"
 #include "readers/jpeg_reader.h"
 #include "tool_backend.h"
+#include "tool_paths.h"
 
 #include <turbojpeg.h>
 
@@ -40,7 +40,7 @@ bool TakeSize(CheckedPicture& picture, int32_t width, int32_t height) {
 
 // A JPEG the player's reader refuses: CMYK, or damaged.
 std::string WhyJpegRefused(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     std::vector<unsigned char> start(256 * 1024);
     in.read(reinterpret_cast<char*>(start.data()), static_cast<std::streamsize>(start.size()));
     tjhandle handle = tjInitDecompress();
@@ -139,21 +139,22 @@ bool HasKnownSignature(const std::string& path) {
 // already rules the file out. `in` is left open on the file, `start` holds
 // its first bytes.
 bool Classify(CheckedPicture& picture, bool& contentKnown, std::ifstream& in, std::vector<uint8_t>& start) {
-    struct stat info;
-    if (stat(picture.path.c_str(), &info) != 0) {
+    PathFacts facts;
+    if (!PathFactsOf(picture.path, facts)) {
         picture.why = std::string("cannot be read: ") + std::strerror(errno);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
+    if (facts.folder) {
         picture.why = "not a picture (a folder)";
         return false;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (!facts.regular) {
         picture.why = "not a picture (not a regular file)";
         return false;
     }
-    picture.fileTime = static_cast<int64_t>(info.st_mtime);
-    in.open(picture.path, std::ios::binary);
+    picture.fileTime = facts.modified;
+    // The path as UTF-8, whatever the system's own narrow names.
+    in.open(std::filesystem::u8path(picture.path), std::ios::binary);
     if (!in) {
         picture.why = std::string("cannot be read: ") + std::strerror(errno);
         return false;

@@ -19,13 +19,13 @@ bool Hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
 std::string Canonical(const std::string& path) {
     std::error_code error;
-    const fs::path canonical = fs::canonical(fs::path(path), error);
-    return error ? std::string() : canonical.string();
+    const fs::path canonical = fs::canonical(fs::u8path(path), error);
+    return error ? std::string() : canonical.u8string();
 }
 
 std::string ParentOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+    const fs::path parent = fs::u8path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.u8string();
 }
 
 struct FolderWalk {
@@ -38,7 +38,7 @@ struct FolderWalk {
 void Walk(FolderWalk& walk, const std::string& real, const std::string& label, const std::string& below,
           int depth) {
     std::error_code error;
-    fs::directory_iterator entries(fs::path(real), error);
+    fs::directory_iterator entries(fs::u8path(real), error);
     if (error) {
         walk.notes->push_back(label + ": cannot be read: " + error.message() + "; left out");
         return;
@@ -52,7 +52,7 @@ void Walk(FolderWalk& walk, const std::string& real, const std::string& label, c
     };
     std::vector<Entry> found;
     for (const fs::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
+        const std::string name = entry.path().filename().u8string();
         if (Hidden(name)) continue;
         std::error_code typeError;
         const bool link = entry.is_symlink(typeError);
@@ -74,7 +74,7 @@ void Walk(FolderWalk& walk, const std::string& real, const std::string& label, c
         const std::string shownBelow = below.empty() ? name : below + "/" + name;
         fs::file_type type = entry.type;
         if (entry.link) {
-            const fs::file_status status = fs::status(fs::path(path), error);
+            const fs::file_status status = fs::status(fs::u8path(path), error);
             type = error ? fs::file_type::not_found : status.type();
         }
         if (type == fs::file_type::directory) {
@@ -104,7 +104,7 @@ void Walk(FolderWalk& walk, const std::string& real, const std::string& label, c
 
 bool IsFolderPath(const std::string& path) {
     std::error_code error;
-    return fs::is_directory(fs::path(path), error);
+    return fs::is_directory(fs::u8path(path), error);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 bool CPictureGathering::GatherFolder(const std::string& given, bool recursive, std::string& problem) {
     const std::string real = Canonical(given);
     std::error_code error;
-    fs::directory_iterator probe(fs::path(real.empty() ? given : real), error);
+    fs::directory_iterator probe(fs::u8path(real.empty() ? given : real), error);
     if (real.empty() || error) {
         problem = "cannot read the folder " + given + ": " + (error ? error.message() : std::string("it is gone"));
         return false;

@@ -8,10 +8,10 @@
 #include "show_pictures.h"
 #include "player/folder_scanner.h"
 #include "player/image_list.h"
+#include "shelf_files.h"
 
 namespace {
 
-constexpr const char* kPlayerCopyName = "glimmerly";
 // The longest private folder path the tool makes is far below this; a name
 // longer than the rest would give a path the player cannot name.
 constexpr size_t kPrivateFolderRoom = 64;

@@ -1,8 +1,11 @@
 #include "play_turner.h"
 
+#ifndef _WIN32
+// The workers' lower priority (Windows leaves them at the normal one).
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +18,7 @@
 #include "foundation/result_text.h"
 #include "jpeg_turn.h"
 #include "picture_reencoder.h"
+#include "shelf_files.h"
 
 namespace {
 
@@ -94,8 +98,7 @@ bool CPlayTurner::TurnOne(const Job& job, size_t index) {
 
 bool CPlayTurner::Prepare(std::string& problem) {
     for (size_t i = 0; i < jobs_.size(); ++i) {
-        if (symlink(jobs_[i].source.c_str(), (folder_ + "/" + jobs_[i].name).c_str()) != 0) {
-            problem = "cannot link " + jobs_[i].source + " into the temporary folder: " + std::strerror(errno);
+        if (!ShelvePicture(jobs_[i].source, folder_ + "/" + jobs_[i].name, problem)) {
             return false;
         }
     }

@@ -3,9 +3,8 @@
 
 #include "player_location.h"
 
-#include <sys/stat.h>
-
 #include "platform/system_paths.h"
+#include "tool_paths.h"
 
 namespace {
 
@@ -30,10 +29,7 @@ bool ToolProgramPath(std::string& path) {
 }
 
 // Any regular file: Windows has no mode bit that says a file runs.
-bool IsRunnableFile(const std::string& path) {
-    struct _stat64 info;
-    return _stat64(path.c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
-}
+bool IsRunnableFile(const std::string& path) { return IsPlainFile(path); }
 
 std::vector<std::string> PlayerPlaces() {
     return {BesideTool(kPlayerName)};

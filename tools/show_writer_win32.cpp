@@ -1,6 +1,6 @@
 // Shows on Windows: a copy of the player whose RT_RCDATA resources 0, 1, ...
-// hold the pictures, written with BeginUpdateResourceA/UpdateResourceA/
-// EndUpdateResourceA into a copy beside OUTPUT, which then takes OUTPUT's
+// hold the pictures, written with BeginUpdateResourceW/UpdateResourceW/
+// EndUpdateResourceW into a copy beside OUTPUT, which then takes OUTPUT's
 // name.
 
 #include "show_writer.h"
@@ -15,6 +15,7 @@
 #include "foundation/result_text.h"
 #include "platform/embedded_store.h"
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 
 bool WriteShow(const std::string& output, const std::string& player,
                const std::vector<std::vector<uint8_t>>& pictures, std::string& problem) {
@@ -40,12 +41,12 @@ bool WriteShow(const std::string& output, const std::string& player,
     if (!plat::EmbeddedStore::WriteResources(temp, resources, &systemError)) {
         problem = "cannot write the pictures into " + output + " (system error " +
                   std::to_string(systemError) + ")";
-        _unlink(temp.c_str());
+        _wunlink(plat::SystemPath(temp).c_str());
         return false;
     }
     if (!plat::ReplaceFileByRename(temp, output, &systemError)) {
         problem = "cannot create " + output + " (system error " + std::to_string(systemError) + ")";
-        _unlink(temp.c_str());
+        _wunlink(plat::SystemPath(temp).c_str());
         return false;
     }
     return true;

@@ -28,3 +28,7 @@ const std::vector<const ToolCommand*>& ToolCommands();
 
 // "usage: glimmerly-tool NAME USAGE" on stderr, status 2: for wrong arguments.
 int ToolUsageError(const ToolCommand& command);
+
+// The tool itself, on its arguments in UTF-8, to its exit status
+// (tool_entry.cpp is the program's entry point on each system).
+int ToolMain(int argc, char** argv);

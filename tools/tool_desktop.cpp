@@ -1,7 +1,5 @@
 #include "tool_desktop.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "foundation/file_sp.h"
@@ -31,9 +29,4 @@ std::string AbsolutePath(const std::string& path) {
         return std::string();
     }
     return spec.path;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }

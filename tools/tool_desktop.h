@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/virtual/virtual_desktop.h"
+#include "tool_paths.h"
 
 class ToolDesktop : public plat::VirtualDesktop {
 public:
@@ -35,5 +36,4 @@ private:
 // An absolute, lexically normalised form of `path` (relative to the working
 // directory); empty when it cannot be named.
 std::string AbsolutePath(const std::string& path);
-// True when `path` names an existing folder.
-bool IsFolder(const std::string& path);
+// IsFolder: tool_paths.h.

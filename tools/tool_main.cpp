@@ -114,7 +114,7 @@ int RunTool(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int ToolMain(int argc, char** argv) {
     const int status = RunTool(argc, argv);
     ToolShowReport(status);
     ReleaseToolBackend();

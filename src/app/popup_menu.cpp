@@ -5,7 +5,6 @@
 #include "player/player.h"
 #include "player/slide_timer.h"
 
-
 bool BuildPopupMenu() {
     gPopupMenu = plat::CreatePopupMenu({
         {kPopForward, "Forward"},
@@ -22,6 +21,12 @@ bool BuildPopupMenu() {
 }
 
 void DoPopupCommand(uint32_t id) {
+    // Stop Player needs no slide timer: a show with nothing to show must
+    // still be able to end.
+    if (id == kPopStopPlayer) {
+        plat::PostQuit(0);
+        return;
+    }
     if (gPlayer == nullptr || gPlayer->slideTimer == nullptr) {
         return;
     }
@@ -50,9 +55,6 @@ void DoPopupCommand(uint32_t id) {
         return;
     case kPopCustomize:
         CustomizeSettings(*gPlayer);
-        return;
-    case kPopStopPlayer:
-        plat::PostQuit(0);
         return;
     default:
         return;

@@ -1,9 +1,9 @@
+// The drawing of the program's icon; it needs nothing but arithmetic, so the
+// Windows build also draws the program file's icon with it at build time.
+
 #include "app/program_icon.h"
 
 #include <cmath>
-
-#include "app/resources.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -127,14 +127,4 @@ void DrawProgramIcon(uint32_t* pixels, int32_t size) {
             pixels[static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(column)] = pixel;
         }
     }
-}
-
-void RegisterProgramIcon() {
-    static uint32_t pixels[kProgramIconSize * kProgramIconSize];
-    static bool drawn = false;
-    if (!drawn) {
-        DrawProgramIcon(pixels, kProgramIconSize);
-        drawn = true;
-    }
-    plat::RegisterIcon(kProgramIconId, kProgramIconSize, kProgramIconSize, pixels);
 }

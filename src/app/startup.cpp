@@ -11,6 +11,7 @@
 #include "app/resources.h"
 #include "app/unpack_failure.h"
 #include "foundation/app_utils.h"
+#include "player/main_window_frame.h"
 #include "player/player.h"
 #include "prefs/prefs_dialog.h"
 #include "readers/importer.h"
@@ -19,10 +20,6 @@ namespace {
 
 constexpr const char* kMainClassName = "GlimmerlyClass";
 
-// The frame, caption and menu bar lie above and beside the screen so that
-// the client area covers it.
-constexpr int32_t kFrameOutside = 4;
-constexpr int32_t kCaptionAndMenuOutside = 44;
 
 void DeleteGlobals() {
     delete gAppUtils;
@@ -45,10 +42,13 @@ plat::Window CreateMainWindow(const plat::WinRect& desktop) {
     spec.visible = false;
     spec.menuBar = gMainMenu;
     spec.iconId = kProgramIconId;
-    spec.x = desktop.left - kFrameOutside;
-    spec.y = desktop.top - kCaptionAndMenuOutside;
-    spec.width = desktop.Width() + 2 * kFrameOutside;
-    spec.height = desktop.Height() + kCaptionAndMenuOutside;
+    // The frame, caption and menu bar lie above and beside the screen so that
+    // the client area covers it, whatever their sizes on this desktop.
+    const plat::WinRect place = CoveringWindowRect(desktop, plat::CaptionFrameMetrics());
+    spec.x = place.left;
+    spec.y = place.top;
+    spec.width = place.Width();
+    spec.height = place.Height();
     return plat::CreateWindow(spec);
 }
 

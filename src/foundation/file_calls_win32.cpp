@@ -1,6 +1,8 @@
 // CFile's system calls on Windows, through the C runtime's descriptors
-// (binary mode). The runtime reports the system's own error codes, which map
-// through MapSystemError; link and junction checks ask the platform layer.
+// (binary mode) and its wide-character calls: names are UTF-8 here and the
+// system's UTF-16 below, in the form that passes the classic length limit.
+// The runtime reports the system's own error codes, which map through
+// MapSystemError; link and junction checks ask the platform layer.
 
 #include "foundation/file_calls.h"
 
@@ -12,10 +14,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "foundation/crt_error.h"
 #include "foundation/system_error.h"
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 
 namespace file_calls {
 
@@ -40,14 +45,20 @@ bool IsLink(const char* path) {
     return plat::QueryPathKind(path, nullptr) == plat::PathKind::Link;
 }
 
+// The system's name for `path`; empty for a path that is not UTF-8, which
+// no file can have.
+std::wstring Wide(const char* path) { return plat::SystemPath(path != nullptr ? path : ""); }
+
 }  // namespace
 
 ResultCode CreateExclusive(const char* path, int& fd, bool) {
     // Exclusive: an existing name, a link included, gives "exists".
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
     int created = -1;
-    if (_sopen_s(&created, path, _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
-                 _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
+    if (_wsopen_s(&created, wide.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE) != 0) {
         return LastCrtResult();
     }
     fd = created;
@@ -61,18 +72,21 @@ ResultCode CreateNew(const char* path) {
 }
 
 ResultCode Remove(const char* path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
-    return _unlink(path) == 0 ? resOK : LastCrtResult();
+    return _wunlink(wide.c_str()) == 0 ? resOK : LastCrtResult();
 }
 
 ResultCode OpenExisting(const char* path, int32_t mode, int& fd, bool* notRegular) {
-    if (ModeCanWrite(mode) && IsLink(path)) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty() || (ModeCanWrite(mode) && IsLink(path))) {
         return resBadPath;
     }
     ClearCrtError();
     int opened = -1;
-    if (_sopen_s(&opened, path, OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-                 _S_IREAD | _S_IWRITE) != 0) {
+    if (_wsopen_s(&opened, wide.c_str(), OpenFlags(mode) | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                  _S_IREAD | _S_IWRITE) != 0) {
         // A folder opened as a file is refused as the system refuses it.
         const ResultCode result = LastCrtResult();
         if (notRegular != nullptr && plat::QueryPathKind(path, nullptr) == plat::PathKind::Folder) {
@@ -161,13 +175,17 @@ ResultCode WriteSome(int fd, const void* buffer, uint32_t count, uint32_t& done)
 }
 
 ResultCode MakeFolder(const char* path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
-    return _mkdir(path) == 0 ? resOK : LastCrtFolderResult();
+    return _wmkdir(wide.c_str()) == 0 ? resOK : LastCrtFolderResult();
 }
 
 ResultCode RemoveFolder(const char* path) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     ClearCrtError();
-    return _rmdir(path) == 0 ? resOK : LastCrtFolderResult();
+    return _wrmdir(wide.c_str()) == 0 ? resOK : LastCrtFolderResult();
 }
 
 ResultCode Rename(const char* from, const char* to) {
@@ -181,25 +199,32 @@ ResultCode Rename(const char* from, const char* to) {
 
 ResultCode FolderNames(const char* folder, std::vector<std::string>& names) {
     names.clear();
-    struct _finddata64i32_t entry;
+    const std::wstring pattern = Wide((std::string(folder != nullptr ? folder : "") + "/*").c_str());
+    if (pattern.empty()) return resBadPath;
+    struct _wfinddata64i32_t entry;
     ClearCrtError();
-    const intptr_t entries = _findfirst64i32((std::string(folder) + "/*").c_str(), &entry);
+    const intptr_t entries = _wfindfirst64i32(pattern.c_str(), &entry);
     if (entries == -1) {
         return errno == ENOENT ? resOK : LastCrtFolderResult();  // ENOENT: nothing matched
     }
     do {
-        if (std::strcmp(entry.name, ".") != 0 && std::strcmp(entry.name, "..") != 0) {
-            names.emplace_back(entry.name);
+        // A name UTF-8 cannot carry (an unpaired surrogate) could not be
+        // named by the program either: it is left out.
+        std::string name;
+        if (plat::WideToUtf8(entry.name, wcslen(entry.name), name) && name != "." && name != "..") {
+            names.push_back(name);
         }
-    } while (_findnext64i32(entries, &entry) == 0);
+    } while (_wfindnext64i32(entries, &entry) == 0);
     _findclose(entries);
     return resOK;
 }
 
 ResultCode ModifiedTime(const char* path, int64_t& seconds) {
+    const std::wstring wide = Wide(path);
+    if (wide.empty()) return resBadPath;
     struct _stat64 info;
     ClearCrtError();
-    if (_stat64(path, &info) != 0) {
+    if (_wstat64(wide.c_str(), &info) != 0) {
         return LastCrtResult();
     }
     seconds = static_cast<int64_t>(info.st_mtime);

@@ -7,9 +7,10 @@
 
 namespace {
 
-// The working directory (at most PATH_MAX) plus "/" plus a refused-if-longer
-// name always fits.
-constexpr size_t kScratchCapacity = PATH_MAX + 1 + kFileSpNameLimit + 1;
+// The working directory (at most kFolderRoom) plus "/" plus a
+// refused-if-longer name always fits.
+constexpr size_t kFolderRoom = PATH_MAX + 1 > kFileSpPathCapacity ? PATH_MAX + 1 : kFileSpPathCapacity;
+constexpr size_t kScratchCapacity = kFolderRoom + 1 + kFileSpNameLimit + 1;
 
 // Folds "//", "." and ".." of an absolute path in place, lexically: the
 // disk is not consulted and links are not followed. ".." at the root stays
@@ -104,7 +105,7 @@ ResultCode CFileSp::Set(const char* name, int16_t, int32_t) {
     char scratch[kScratchCapacity];
     size_t used = 0;
     if (!IsAbsolutePath(name)) {
-        if (!CurrentFolder(scratch, PATH_MAX + 1)) {
+        if (!CurrentFolder(scratch, kFolderRoom)) {
             return resBadParameter;
         }
         used = std::strlen(scratch);

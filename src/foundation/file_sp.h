@@ -7,10 +7,17 @@
 #include "foundation/base_object.h"
 #include "foundation/result_codes.h"
 
-// Room for a full path of at most 259 characters plus its terminator.
+// Room for a full path and its terminator, in bytes of UTF-8. Windows
+// programs that say they are long-path aware reach far past the classic 259
+// characters there; this holds 259 characters of any script and longer
+// paths of most.
+#ifdef _WIN32
+constexpr size_t kFileSpPathCapacity = 1024;
+#else
 constexpr size_t kFileSpPathCapacity = 260;
+#endif
 // Names of this length or longer are refused before anything is resolved.
-constexpr size_t kFileSpNameLimit = 259;
+constexpr size_t kFileSpNameLimit = kFileSpPathCapacity - 1;
 
 // Names a file or folder by its full path. The volume and directory numbers
 // are kept for the library's shape and are always 0 here. A value: copy it
@@ -21,11 +28,12 @@ public:
     CFileSp();
 
     // Makes `path` the full path of `name` (null counts as ""), resolved
-    // against the current working directory without touching the disk: "." and
-    // ".." are folded lexically and links are not followed. An empty name gives
-    // the working directory itself. resTooMany for a name of 259 or more
-    // characters (nothing changes), resBadParameter when the working directory
-    // is unavailable or the result does not fit. Does not write `status`.
+    // against the current working directory without touching the disk:
+    // "." and ".." are folded lexically and links are not followed. An empty
+    // name gives the working directory itself. resTooMany for a name of
+    // kFileSpNameLimit or more bytes (nothing changes), resBadParameter when
+    // the working directory is unavailable or the result does not fit. Does
+    // not write `status`.
     ResultCode Set(const char* name, int16_t volume = 0, int32_t directory = 0);
 
     // The file-name part of `path` without its extension. Truncated to

@@ -60,9 +60,9 @@ void CentreOnScreen(plat::Window window);
 std::string InitialPutFolder(const CFileSp& spec, const char* lastFolder);
 
 // Runs a filled-in save dialog: makes its initial folder current, shows it,
-// records the folder it left current in `lastFolder` (260 characters), tests
-// whether the chosen file exists and sets `spec` to it. resCancelled on cancel,
-// the mapped extended error on failure, Set's result when the chosen name is
-// too long for a file spec (spec unchanged then), else resOK.
+// records the folder it left current in `lastFolder` (kFileSpPathCapacity),
+// tests whether the chosen file exists and sets `spec` to it. resCancelled on
+// cancel, the mapped extended error on failure, Set's result when the chosen
+// name is too long for a file spec (spec unchanged then), else resOK.
 ResultCode RunPutDialog(plat::SaveFileRequest& request, char* lastFolder, CFileSp& spec,
                         bool& exists);

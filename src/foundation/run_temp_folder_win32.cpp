@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <ctime>
 #include <direct.h>
 #include <string>
@@ -25,6 +26,7 @@
 #include "foundation/file_sp.h"
 #include "foundation/temp_spec.h"
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -41,6 +43,15 @@ std::string gRunFolder;
 int gLock = -1;
 unsigned gRunCount = 0;
 
+// The system's wide name of a path, and an entry's name as UTF-8 (empty
+// when UTF-8 cannot carry it).
+std::wstring Wide(const std::string& path) { return plat::SystemPath(path); }
+std::string Name(const _wfinddata64i32_t& entry) {
+    std::string name;
+    plat::WideToUtf8(entry.name, wcslen(entry.name), name);
+    return name;
+}
+
 bool IsLink(const std::string& path) {
     return plat::QueryPathKind(path, nullptr) == plat::PathKind::Link;
 }
@@ -50,25 +61,25 @@ bool IsLink(const std::string& path) {
 // folder or a junction inside stays, and with it the folder and its lock.
 bool RemoveFolder(const std::string& folder) {
     bool emptied = true;
-    struct _finddata64i32_t entry;
-    intptr_t entries = _findfirst64i32((folder + "/*").c_str(), &entry);
+    struct _wfinddata64i32_t entry;
+    intptr_t entries = _wfindfirst64i32(Wide(folder + "/*").c_str(), &entry);
     if (entries != -1) {
         do {
-            const std::string name = entry.name;
+            const std::string name = Name(entry);
             if (name == "." || name == ".." || name == kLockName) {
                 continue;
             }
-            if ((entry.attrib & _A_SUBDIR) != 0 || _unlink((folder + "/" + name).c_str()) != 0) {
+            if ((entry.attrib & _A_SUBDIR) != 0 || _wunlink(Wide(folder + "/" + name).c_str()) != 0) {
                 emptied = false;
             }
-        } while (_findnext64i32(entries, &entry) == 0);
+        } while (_wfindnext64i32(entries, &entry) == 0);
         _findclose(entries);
     }
     if (!emptied) {
         return false;
     }
-    _unlink((folder + "/" + kLockName).c_str());
-    return _rmdir(folder.c_str()) == 0;
+    _wunlink(Wide(folder + "/" + kLockName).c_str());
+    return _wrmdir(Wide(folder).c_str()) == 0;
 }
 
 // Whether a run still holds the folder's lock; `*present` says whether the
@@ -76,8 +87,8 @@ bool RemoveFolder(const std::string& folder) {
 bool LockHeld(const std::string& folder, bool* present) {
     int lock = -1;
     ClearCrtError();
-    if (_sopen_s(&lock, (folder + "/" + kLockName).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT,
-                 _SH_DENYRW, 0) == 0) {
+    if (_wsopen_s(&lock, Wide(folder + "/" + kLockName).c_str(), _O_RDWR | _O_BINARY | _O_NOINHERIT,
+                  _SH_DENYRW, 0) == 0) {
         _close(lock);
         *present = true;
         return false;
@@ -88,7 +99,7 @@ bool LockHeld(const std::string& folder, bool* present) {
 
 bool OlderThan(const std::string& folder, time_t seconds) {
     struct _stat64 info;
-    return _stat64(folder.c_str(), &info) == 0 && std::time(nullptr) - info.st_mtime > seconds;
+    return _wstat64(Wide(folder).c_str(), &info) == 0 && std::time(nullptr) - info.st_mtime > seconds;
 }
 
 // Makes a run folder under the first free name and locks it.
@@ -101,17 +112,17 @@ ResultCode MakeRunFolder(const char* base) {
             return resBadPath;
         }
         ClearCrtError();
-        if (_mkdir(name) != 0) {
+        if (_wmkdir(Wide(name).c_str()) != 0) {
             result = LastCrtFolderResult();
             continue;
         }
         int lock = -1;
         ClearCrtError();
-        if (_sopen_s(&lock, (std::string(name) + "/" + kLockName).c_str(),
-                     _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
-                     _S_IREAD | _S_IWRITE) != 0) {
+        if (_wsopen_s(&lock, Wide(std::string(name) + "/" + kLockName).c_str(),
+                      _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                      _S_IREAD | _S_IWRITE) != 0) {
             result = LastCrtResult();
-            _rmdir(name);
+            _wrmdir(Wide(name).c_str());
             return result;
         }
         gLock = lock;
@@ -177,13 +188,13 @@ void ClearStaleTempFolders() {
         plat::QueryPathKind(base, nullptr) != plat::PathKind::Folder) {
         return;
     }
-    struct _finddata64i32_t entry;
-    intptr_t entries = _findfirst64i32((std::string(base) + "/run-*").c_str(), &entry);
+    struct _wfinddata64i32_t entry;
+    intptr_t entries = _wfindfirst64i32(Wide(std::string(base) + "/run-*").c_str(), &entry);
     if (entries == -1) {
         return;
     }
     do {
-        const std::string folder = std::string(base) + "/" + entry.name;
+        const std::string folder = std::string(base) + "/" + Name(entry);
         if ((entry.attrib & _A_SUBDIR) == 0 || folder == gRunFolder || IsLink(folder)) {
             continue;
         }
@@ -194,6 +205,6 @@ void ClearStaleTempFolders() {
             continue;
         }
         RemoveFolder(folder);
-    } while (_findnext64i32(entries, &entry) == 0);
+    } while (_wfindnext64i32(entries, &entry) == 0);
     _findclose(entries);
 }

@@ -1,8 +1,10 @@
 #include "foundation/system_folder.h"
 
-#include <direct.h>
+#include <cstring>
+#include <string>
 
-#include "foundation/crt_error.h"
+#include "foundation/system_error.h"
+#include "platform/system_paths.h"
 
 namespace {
 
@@ -31,17 +33,22 @@ void UseProgramSeparators(char* path) {
 }
 
 bool CurrentFolder(char* out, size_t capacity) {
-    if (capacity > 0x7FFFFFFF || _getcwd(out, static_cast<int>(capacity)) == nullptr) {
+    std::string folder;
+    if (out == nullptr || capacity == 0 || !plat::CurrentFolderPath(folder, nullptr)) {
         return false;
     }
+    if (folder.size() >= capacity) {
+        return false;
+    }
+    std::memcpy(out, folder.c_str(), folder.size() + 1);
     UseProgramSeparators(out);
     return IsAbsolutePath(out);
 }
 
 ResultCode EnterFolder(const char* path) {
-    ClearCrtError();
-    if (_chdir(path) != 0) {
-        return LastCrtFolderResult();
+    uint32_t error = 123;  // ERROR_INVALID_NAME, for a null path
+    if (path == nullptr || !plat::EnterFolderPath(path, &error)) {
+        return NonZeroResult(MapSystemError(error));
     }
     return resOK;
 }

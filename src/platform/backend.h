@@ -93,6 +93,7 @@ public:
     virtual bool EndRequested() { return false; }
     virtual int ScreenDepth() = 0;
     virtual WinRect ScreenRect() = 0;
+    virtual FrameMetrics CaptionFrameMetrics() { return FrameMetrics{}; }
     virtual bool ProgramPath(std::string& path) = 0;
 
     // Resources come from the store appended to the program file (ProgramPath),

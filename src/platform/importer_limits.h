@@ -1,7 +1,8 @@
 #pragma once
 
 // What every image importer accepts: paths that fit a length-prefixed name
-// field, and pictures that fit a 32-bit offscreen buffer of sane size.
+// field (on Windows, any path the program can name: long paths work there),
+// and pictures that fit a 32-bit offscreen buffer of sane size.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,11 @@
 
 namespace plat {
 
+#ifdef _WIN32
+constexpr size_t kImporterMaxPathLength = 1023;
+#else
 constexpr size_t kImporterMaxPathLength = 255;
+#endif
 constexpr int64_t kImporterMaxSide = 32768;
 constexpr int64_t kImporterMaxPixels = int64_t{1} << 26;   // 64 M pixels: 256 MB at 32 bits
 // The most a picture's decoded form may take, in whatever form its library

@@ -135,6 +135,7 @@ bool ButtonEventPending() { return Current().ButtonEventPending(); }
 bool EndRequested() { return Current().EndRequested(); }
 int ScreenDepth() { return Current().ScreenDepth(); }
 WinRect ScreenRect() { return Current().ScreenRect(); }
+FrameMetrics CaptionFrameMetrics() { return Current().CaptionFrameMetrics(); }
 bool ProgramPath(std::string& path) { return Current().ProgramPath(path); }
 void RegisterIcon(int id, int32_t width, int32_t height, const uint32_t* pixels) { Current().RegisterIcon(id, width, height, pixels); }
 bool FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size) { return Current().FindEmbeddedResource(type, id, data, size); }

@@ -269,6 +269,26 @@ bool EndRequested();
 // ---- Screen, program file, resources --------------------------------------
 int ScreenDepth();                          // bits per pixel, 24 when unknown
 WinRect ScreenRect();
+
+// What the system puts around the client area of a top-level window with a
+// caption and a menu bar: the frame on each side, and above the client area
+// the frame, the caption and one line of menu bar. And how far the desktop
+// moves such a window down (Alt, F10) when its menu bar lies above the
+// screen, so that the menu bar shows. The defaults are the desktop the
+// program was first written for: a 4-pixel frame, caption and menu bar 40
+// high, no frame below, and a reveal of those 40.
+struct FrameMetrics {
+    int32_t left = 4;
+    int32_t top = 44;
+    int32_t right = 4;
+    int32_t bottom = 0;
+    int32_t menuReveal = 40;
+    bool operator==(const FrameMetrics& o) const {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom &&
+               menuReveal == o.menuReveal;
+    }
+};
+FrameMetrics CaptionFrameMetrics();
 bool ProgramPath(std::string& path);        // full path of the running program file
 
 // Program icons by resource id (32-bit pixels, B, G, R, A bytes, rows

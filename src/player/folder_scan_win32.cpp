@@ -1,14 +1,18 @@
-// Listing the program folder on Windows, through the C runtime's find
-// functions (the system's FindFirstFile/FindNextFile).
+// Listing the program folder on Windows, through the C runtime's wide find
+// functions (the system's FindFirstFileW/FindNextFileW); names are listed in
+// UTF-8.
 
 #include <io.h>
 
 #include <cstring>
+#include <cwchar>
+#include <string>
 
 #include "foundation/app_utils.h"
 #include "foundation/file_sp.h"
 #include "foundation/system_folder.h"
 #include "player/folder_scanner.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -43,8 +47,8 @@ ResultCode CFolderScanner::Scan(const char* folder) {
         // entry in it could be named either.
         return resOK;
     }
-    struct _finddata64i32_t entry;
-    intptr_t entries = _findfirst64i32("*", &entry);
+    struct _wfinddata64i32_t entry;
+    intptr_t entries = _wfindfirst64i32(L"*", &entry);
     if (entries == -1) {
         return resNotFound;
     }
@@ -55,8 +59,14 @@ ResultCode CFolderScanner::Scan(const char* folder) {
 
     CFileSp record;
     record.status = resOK;
+    std::string utf8;
     do {
-        const char* name = entry.name;
+        // A name UTF-8 cannot carry (an unpaired surrogate) could not be
+        // opened by the program either: it is left out.
+        if (!plat::WideToUtf8(entry.name, wcslen(entry.name), utf8) || utf8.empty()) {
+            continue;
+        }
+        const char* name = utf8.c_str();
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
             continue;
         }
@@ -78,6 +88,6 @@ ResultCode CFolderScanner::Scan(const char* folder) {
         if (result != resOK) {
             return result;
         }
-    } while (_findnext64i32(entries, &entry) == 0);
+    } while (_wfindnext64i32(entries, &entry) == 0);
     return resOK;
 }

@@ -9,6 +9,7 @@
 #include "player/compare_file_sps.h"
 #include "player/embedded_pictures.h"
 #include "player/image_list.h"
+#include "player/main_window_frame.h"
 
 namespace {
 
@@ -221,13 +222,17 @@ void CPlayer::HideMenuBar() {
     if (mainWindow == nullptr) {
         return;
     }
+    // The menu bar is moved back up by the height the desktop's reveal
+    // moved it down (40 on the classic desktop).
     const plat::WinRect frame = plat::GetWindowRect(mainWindow);
-    if (frame.top < -4) {
+    const plat::FrameMetrics metrics = plat::CaptionFrameMetrics();
+    if (!MenuBarShown(frame, plat::GetWindowRect(plat::DesktopWindow()), metrics)) {
         return;
     }
-    plat::MoveWindow(mainWindow, frame.left, frame.top - 40, frame.Width(), frame.Height(), false);
+    const int32_t reveal = metrics.menuReveal;
+    plat::MoveWindow(mainWindow, frame.left, frame.top - reveal, frame.Width(), frame.Height(), false);
     PlaceImageWindow();
-    const plat::WinRect band{0, 0, 20000, 40};
+    const plat::WinRect band{0, 0, 20000, reveal};
     plat::InvalidateRect(plat::DesktopWindow(), &band, true);
     plat::InvalidateRect(mainWindow, &band, true);
 }

@@ -190,18 +190,21 @@ TEST_F(InputTest, WithoutAPlayerOrASlideTimerInputDoesNothing) {
     EXPECT_TRUE(desk().Popups().empty());
     EXPECT_FALSE(desk().HasTimer(bare, 0));
 
-    // A player without a slide timer ignores keys, clicks and pop-up items.
+    // A player without a slide timer ignores keys, clicks and pop-up items,
+    // but for Stop Player, which stops it all the same.
     CSlideTimer* timer = gPlayer->slideTimer;
     gPlayer->slideTimer = nullptr;
     for (int key : {27, 9, 40, 191}) {
         OnKey(*gPlayer, key);
     }
     OnClick(*gPlayer);
-    for (uint32_t id = 1; id <= 9; ++id) {
+    for (uint32_t id = 1; id < kPopStopPlayer; ++id) {
         DoPopupCommand(id);
     }
-    gPlayer->slideTimer = timer;
     EXPECT_FALSE(desk().QuitPending());
+    DoPopupCommand(kPopStopPlayer);
+    gPlayer->slideTimer = timer;
+    EXPECT_TRUE(desk().QuitPending());
     EXPECT_TRUE(desk().Dialogs().empty());
     EXPECT_EQ(Timer().currentIndex, 0);
 }

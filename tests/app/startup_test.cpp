@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/globals.h"
+#include "app/popup_menu.h"
 #include "app/resources.h"
 #include "app/shell_fixture.h"
 #include "app/startup.h"
@@ -62,6 +63,68 @@ TEST_F(StartupTest, MainWindowHangsItsFrameAndMenuBarOffTheScreen) {
     // Teardown leaves no globals behind.
     EXPECT_EQ(gPlayer, nullptr);
     EXPECT_EQ(gAppUtils, nullptr);
+}
+
+// Desktops whose frame, caption and menu bar differ: the client area still
+// covers the screen exactly, a 200 x 100 picture lands at the screen's centre
+// (412, 334), Alt brings down exactly the menu bar's height and Play takes it
+// back up.
+TEST_F(StartupTest, TheClientAreaCoversTheScreenWhateverTheFrameSizes) {
+    struct Case {
+        int32_t left, top, right, bottom, reveal;
+    };
+    const Case cases[] = {{4, 44, 4, 0, 40}, {3, 41, 3, 3, 19}, {3, 57, 3, 3, 24}, {8, 59, 8, 8, 20}};
+    for (const Case& c : cases) {
+        Reset();
+        plat::FrameMetrics frame;
+        frame.left = c.left;
+        frame.top = c.top;
+        frame.right = c.right;
+        frame.bottom = c.bottom;
+        frame.menuReveal = c.reveal;
+        desk().SetFrameMetrics(frame);
+        AddPicture("a.bmp", 200, 100, kColours[0]);
+        plat::WinRect placed, revealed, hidden, client;
+        plat::WinPoint clientOrigin, imageOrigin;
+        uint32_t corner = 0, before = 0, last = 0, after = 0;
+        desk().ScriptAction(100, [&] {
+            placed = plat::GetWindowRect(gMainWindow);
+            client = plat::GetClientRect(gMainWindow);
+            clientOrigin = plat::ClientToScreen(gMainWindow, {0, 0});
+            imageOrigin = plat::ClientToScreen(ImageWindow(), {0, 0});
+            corner = desk().Pixel(ImageWindow(), 412, 334) & 0xFFFFFFu;
+            before = desk().Pixel(ImageWindow(), 411, 333) & 0xFFFFFFu;
+            last = desk().Pixel(ImageWindow(), 611, 433) & 0xFFFFFFu;
+            after = desk().Pixel(ImageWindow(), 612, 434) & 0xFFFFFFu;
+        });
+        desk().ScriptKey(plat::vk::kSpace, 150);   // paused: the one picture stays
+        desk().ScriptKey(plat::vk::kMenu, 200);
+        desk().ScriptAction(300, [&] { revealed = plat::GetWindowRect(gMainWindow); });
+        desk().ScriptAction(400, [&] {
+            plat::Message play;
+            play.window = gMainWindow;
+            play.type = plat::MsgType::Command;
+            play.wParam = kCmdPlay;
+            plat::SendMessage(play);
+            hidden = plat::GetWindowRect(gMainWindow);
+        });
+        desk().ScriptKey(plat::vk::kEscape, 600);
+        ASSERT_EQ(GlimmerlyMain(), 1);
+        const std::string name = std::to_string(c.left) + "/" + std::to_string(c.top) + "/" +
+                                 std::to_string(c.bottom);
+        EXPECT_EQ(placed, (plat::WinRect{-c.left, -c.top, 1024 + c.right, 768 + c.bottom})) << name;
+        EXPECT_EQ(client, (plat::WinRect{0, 0, 1024, 768})) << name;
+        EXPECT_EQ(clientOrigin.x, 0) << name;
+        EXPECT_EQ(clientOrigin.y, 0) << name;
+        EXPECT_EQ(imageOrigin.x, 0) << name;
+        EXPECT_EQ(imageOrigin.y, 0) << name;
+        EXPECT_EQ(corner, kColours[0]) << name;
+        EXPECT_EQ(last, kColours[0]) << name;
+        EXPECT_EQ(before, 0u) << name;
+        EXPECT_EQ(after, 0u) << name;
+        EXPECT_EQ(revealed.top, placed.top + c.reveal) << name;
+        EXPECT_EQ(hidden, placed) << name;
+    }
 }
 
 TEST_F(StartupTest, MainWindowCarriesTheProgramsMenuBarTitleAndClass) {
@@ -162,6 +225,20 @@ TEST_F(StartupTest, WithNothingToShowEscEndsTheProgram) {
         EXPECT_EQ(desk().QuitCode(), 0);
         EXPECT_LT(desk().NowMs(), 1000u);
     }
+}
+
+TEST_F(StartupTest, WithNothingToShowThePopUpsStopPlayerEndsTheProgram) {
+    // An empty folder: no slide timer, yet Stop Player still stops.
+    bool blank = false;
+    desk().ScriptAction(100, [&] { blank = gPlayer != nullptr && gPlayer->slideTimer == nullptr; });
+    desk().QueuePopupAnswer(kPopStopPlayer);
+    desk().ScriptAction(200, [this] { desk().ScriptClick(gMainWindow, {300, 300}, true); });
+    EXPECT_EQ(GlimmerlyMain(), 1);
+    EXPECT_TRUE(blank);
+    ASSERT_EQ(desk().Popups().size(), 1u);
+    EXPECT_EQ(desk().LastStop(), Stop::Quit);
+    EXPECT_EQ(desk().QuitCode(), 0);
+    EXPECT_LT(desk().NowMs(), 1000u);
 }
 
 // A self-running show whose pictures cannot reach the disk has nothing to

@@ -2,7 +2,7 @@
 # Under Wine: Help (the ? key), About (Community menu), Preferences (Tab) and
 # the save dialog of Extract (File menu) open over the show and close again;
 # their screenshots are kept in E2E_SCREENSHOTS when it is set. The About
-# box shows the program's icon.
+# box shows the program's icon, and no close button in its caption.
 source "$(dirname "$0")/lib/wine_env.bash"
 [ -f "$WIN_TOOL" ] || fail "no glimmerly-tool.exe at $WIN_TOOL"
 
@@ -35,7 +35,7 @@ check_closed() {
 }
 
 e2e_start_wine_show "$E2E_WORK/packed/show.exe"
-wait_region_colour 412 331 200 100 C02010 0 30 || fail "the show did not start"
+wait_region_colour 412 334 200 100 C02010 0 30 || fail "the show did not start"
 keys space   # paused, so the one picture stays
 settle 1
 shot "$E2E_WORK/bare.png"
@@ -57,6 +57,10 @@ read -r dw dh dx dy <<<"${box//[x+]/ }"
 "$CONVERT" "$E2E_WORK/about.png" -crop "$((dw / 4))x40+$dx+$((dy + 24))" +repage "$E2E_WORK/icon.png"
 blue=$("$CONVERT" "$E2E_WORK/icon.png" -fx "(b > 0.6 && r < 0.5) ? 1 : 0" -format "%[fx:mean]" info:)
 python3 -c "import sys; sys.exit(0 if $blue > 0.02 else 1)" || fail "no icon in the About box (blue $blue)"
+# No system menu, so no close button: the caption's right end is caption.
+caption=$(pixel_of "$E2E_WORK/about.png" $((dx + dw - 60)) $((dy + 10)))
+[ "$(region_not_colour "$E2E_WORK/about.png" $((dx + dw - 40)) $((dy + 4)) 34 12 "$caption" 10)" = "0" ] ||
+    fail "the About box's caption has a button at its right end"
 keys Return
 check_closed about
 

@@ -11,14 +11,14 @@ bmp "$show/b.bmp" 200 100 10C020
 bmp "$show/c.bmp" 200 100 2010C0
 
 e2e_start_wine_show "$show/glimmerly.exe"
-wait_region_colour 412 331 200 100 C02010 0 30 || fail "first picture not shown"
+wait_region_colour 412 334 200 100 C02010 0 30 || fail "first picture not shown"
 keys Tab
 settle
 shot "$E2E_WORK/prefs_dialog.png"
 [ -z "${E2E_SCREENSHOTS:-}" ] || cp "$E2E_WORK/prefs_dialog.png" "$E2E_SCREENSHOTS/"
 [ ! -e "$show/prefs.dat" ] || fail "prefs.dat exists before any OK"
 # The dialog's title bar shows where the picture was.
-[ "$(region_not_colour "$E2E_WORK/prefs_dialog.png" 412 331 200 100 C02010)" != "0" ] ||
+[ "$(region_not_colour "$E2E_WORK/prefs_dialog.png" 412 334 200 100 C02010)" != "0" ] ||
     fail "no dialog over the picture"
 
 # Focus starts on OK; the tab order is OK, Cancel, the two boxes, then the
@@ -43,7 +43,7 @@ expected = bytes(4) + struct.pack("<ff", 1.0, 0.5) + bytes([1, 0, 0, 1, 0, 1]) +
 assert data == expected, data
 PY
 
-wait_region_colour 412 331 200 100 10C020 0 6 || fail "second picture did not come at the new pace"
+wait_region_colour 412 334 200 100 10C020 0 6 || fail "second picture did not come at the new pace"
 e2e_wait_show 15 || fail "the show did not end at the new pace"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"
 echo "PASS"

@@ -12,20 +12,20 @@ open(sys.argv[1], "wb").write(image)
 PY
 
 e2e_start_wine_show "$show/glimmerly.exe"
-# The client area is 1026 x 768 at -1,-3 (see show_first_picture.sh): the
-# screen image's last row is the screen's row 764.
+# The client area is the screen (see show_first_picture.sh): the screen
+# image's last row is the screen's row 767.
 wait_region_colour 900 100 100 100 5080B0 0 30 || fail "the picture did not appear"
 settle 1
 shot "$E2E_WORK/names.png"
 [ -z "${E2E_SCREENSHOTS:-}" ] || cp "$E2E_WORK/names.png" "$E2E_SCREENSHOTS/"
-[ "$(pixel_of "$E2E_WORK/names.png" 1000 760)" = "5080B0" ] || fail "the lower right corner is not the picture"
-corner=$(pixel_of "$E2E_WORK/names.png" 1 763)
+[ "$(pixel_of "$E2E_WORK/names.png" 1000 763)" = "5080B0" ] || fail "the lower right corner is not the picture"
+corner=$(pixel_of "$E2E_WORK/names.png" 1 766)
 [ "$corner" != "5080B0" ] || fail "no band in the lower left corner"
 [ $((16#${corner:0:2} + 16#${corner:2:2} + 16#${corner:4:2})) -lt 200 ] || fail "the band ($corner) is not dark"
-bright=$("$CONVERT" "$E2E_WORK/names.png" -crop 600x40+0+725 +repage -colorspace Gray -threshold 80% \
+bright=$("$CONVERT" "$E2E_WORK/names.png" -crop 600x40+0+728 +repage -colorspace Gray -threshold 80% \
     -format "%[fx:mean*w*h]" info:)
 [ "${bright%.*}" -ge 150 ] || fail "only $bright light pixels in the band"
-bright=$("$CONVERT" "$E2E_WORK/names.png" -crop 600x40+0+677 +repage -colorspace Gray -threshold 80% \
+bright=$("$CONVERT" "$E2E_WORK/names.png" -crop 600x40+0+680 +repage -colorspace Gray -threshold 80% \
     -format "%[fx:mean*w*h]" info:)
 [ "${bright%.*}" = 0 ] || fail "light pixels above the band"
 

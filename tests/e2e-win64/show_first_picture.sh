@@ -11,21 +11,21 @@ bmp "$show/c.bmp" 200 100 2010C0
 
 e2e_start_wine_show "$show/glimmerly.exe" c.bmp --seconds 1 7
 
-# Wine's metrics: a 3-pixel frame and 19-pixel caption and menu bar, so the
-# client area of the window at -4,-44 is 1026 x 768 at -1,-3, and a
-# 200 x 100 picture centred in it lands at 412, 331.
-wait_region_colour 412 331 200 100 C02010 0 30 || fail "first picture not at 412,331"
+# The main window's client area covers the screen exactly, whatever Wine's
+# frame sizes: a 200 x 100 picture centred in it lands at 412, 334, and no
+# frame shows at the screen's edges.
+wait_region_colour 412 334 200 100 C02010 0 30 || fail "first picture not at 412,334"
 shot "$E2E_WORK/first.png"
-[ "$(region_diff "$E2E_WORK/first.png" 412 331 200 100 "$show/a.bmp")" = "0" ] ||
+[ "$(region_diff "$E2E_WORK/first.png" 412 334 200 100 "$show/a.bmp")" = "0" ] ||
     fail "first picture's pixels differ"
-for xy in "411 331" "612 331" "412 330" "412 431" "0 0" "1023 760"; do
+for xy in "411 334" "612 334" "412 333" "412 434" "0 0" "1023 767" "0 767"; do
     # shellcheck disable=SC2086
     [ "$(pixel_of "$E2E_WORK/first.png" $xy)" = "000000" ] || fail "not black around it at $xy"
 done
 
 keys space
 keys Down
-wait_region_colour 412 331 200 100 10C020 0 6 || fail "Down did not bring the second picture"
+wait_region_colour 412 334 200 100 10C020 0 6 || fail "Down did not bring the second picture"
 
 keys Escape
 e2e_wait_show 15 || fail "Esc did not end the program"

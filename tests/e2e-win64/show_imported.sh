@@ -11,21 +11,21 @@ show=$(e2e_show_folder imported)
 
 e2e_start_wine_show "$show/glimmerly.exe"
 
-# The client area is 1026 x 768 at -1,-3 (see show_first_picture.sh).
-wait_region_colour 412 331 200 1 C02010 0 30 || fail "the PNG's first row is not at 412,331"
+# The client area is the screen (see show_first_picture.sh).
+wait_region_colour 412 334 200 1 C02010 0 30 || fail "the PNG's first row is not at 412,334"
 shot "$E2E_WORK/png.png"
-[ "$(region_diff "$E2E_WORK/png.png" 412 331 200 100 "$show/a.png")" = "0" ] ||
+[ "$(region_diff "$E2E_WORK/png.png" 412 334 200 100 "$show/a.png")" = "0" ] ||
     fail "the PNG's pixels differ"
-for xy in "411 331" "612 331" "412 330" "412 431"; do
+for xy in "411 334" "612 334" "412 333" "412 434"; do
     # shellcheck disable=SC2086
     [ "$(pixel_of "$E2E_WORK/png.png" $xy)" = "000000" ] || fail "not black around it at $xy"
 done
 
 keys space
 keys Down
-wait_region_colour 412 331 200 100 10C020 0 6 || fail "Down did not bring the GIF"
+wait_region_colour 412 334 200 100 10C020 0 6 || fail "Down did not bring the GIF"
 keys Down
-wait_region_colour 412 331 200 100 2010C0 0 6 || fail "Down did not bring the TIFF"
+wait_region_colour 412 334 200 100 2010C0 0 6 || fail "Down did not bring the TIFF"
 
 keys Escape
 e2e_wait_show 15 || fail "Esc did not end the program"

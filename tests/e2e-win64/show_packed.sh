@@ -28,14 +28,14 @@ temp_pictures() {
 [ "$(temp_pictures)" = "0" ] || fail "temporary pictures of an earlier show are left"
 
 e2e_start_wine_show "$E2E_WORK/packed/show.exe"
-wait_region_colour 412 331 200 100 2010C0 4 30 || fail "first slide is not embedded picture 2"
+wait_region_colour 412 334 200 100 2010C0 4 30 || fail "first slide is not embedded picture 2"
 # Written out as the show reaches them: the first and the one prepared next.
 [ "$(temp_pictures)" = "2" ] || fail "not 2 of the show's pictures in its run folder: $(temp_pictures)"
 keys space
 keys Down
-wait_region_colour 412 331 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"
+wait_region_colour 412 334 200 100 10C020 4 6 || fail "second slide is not embedded picture 1"
 keys Down
-wait_region_colour 412 331 200 100 C02010 4 6 || fail "third slide is not embedded picture 0"
+wait_region_colour 412 334 200 100 C02010 4 6 || fail "third slide is not embedded picture 0"
 keys Escape
 e2e_wait_show 15 || fail "Esc did not end the program"
 [ "$SHOW_STATUS" = "0" ] || fail "exit status $SHOW_STATUS"

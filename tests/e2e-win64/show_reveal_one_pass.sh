@@ -15,7 +15,7 @@ open(sys.argv[1], "wb").write(image)
 PY
 
 e2e_start_wine_show "$show/glimmerly.exe"
-wait_region_colour 0 0 1024 760 C02010 0 30 || fail "first picture does not cover the screen"
+wait_region_colour 0 0 1024 768 C02010 0 30 || fail "first picture does not cover the screen"
 
 # Watch for up to 20 s, however fast the screenshots come.
 mixed=""
@@ -25,7 +25,7 @@ while [ $SECONDS -lt $deadline ]; do
     i=$((i + 1))
     shot "$E2E_WORK/reveal-$i.png"
     top=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 0)
-    bottom=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 760)
+    bottom=$(pixel_of "$E2E_WORK/reveal-$i.png" 512 767)
     if [ "$top" = "10C020" ] && [ "$bottom" = "C02010" ]; then
         mixed="$E2E_WORK/reveal-$i.png"
         break
@@ -33,11 +33,11 @@ while [ $SECONDS -lt $deadline ]; do
     [ "$bottom" = "10C020" ] && break
 done
 [ -n "$mixed" ] || fail "no screenshot caught the reveal half-way"
-new_rows=$("$CONVERT" "$mixed" -crop 1x765+512+0 txt:- | grep -ci '#10C020' || true)
-[ "$new_rows" -gt 1 ] && [ "$new_rows" -lt 764 ] || fail "edge at $new_rows"
+new_rows=$("$CONVERT" "$mixed" -crop 1x768+512+0 txt:- | grep -ci '#10C020' || true)
+[ "$new_rows" -gt 1 ] && [ "$new_rows" -lt 767 ] || fail "edge at $new_rows"
 [ "$(region_not_colour "$mixed" 0 0 1024 $((new_rows - 1)) 10C020)" = "0" ] ||
     fail "rows above the edge are not all new"
-[ "$(region_not_colour "$mixed" 0 $((new_rows + 1)) 1024 $((764 - new_rows)) C02010)" = "0" ] ||
+[ "$(region_not_colour "$mixed" 0 $((new_rows + 1)) 1024 $((767 - new_rows)) C02010)" = "0" ] ||
     fail "rows below the edge are not all old"
 echo "mid-reveal edge at row $new_rows"
 

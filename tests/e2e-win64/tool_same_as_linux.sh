@@ -14,7 +14,7 @@ LINUX_TOOL="${GLIMMERLY_LINUX_TOOL:-}"
 IDENTIFY=/usr/bin/identify
 if [ ! -x "$LINUX_TOOL" ]; then
     echo "SKIP: no Linux glimmerly-tool to compare with (GLIMMERLY_LINUX_TOOL)"
-    exit 0
+    exit 77
 fi
 
 # Both decoded to the same pixels (ImageMagick counts the differing ones).

@@ -28,21 +28,27 @@ start_show() {
     [ "$(find "$private" -name 'axi*.jpg' | wc -l)" -ge 1 ] || fail "no temporary pictures while the show runs"
 }
 
-# Waits at most SECONDS for the show to end with STATUS and for its files
-# to be gone.
+# Waits at most SECONDS for the show to end with one of STATUSES (a
+# space-separated list) and for its files to be gone.
 ended_clean() {
-    local what=$1 status=$2 seconds=$3
+    local what=$1 statuses=$2 seconds=$3
     e2e_wait_show "$seconds" || fail "the show did not end within $seconds s after $what"
-    [ "$SHOW_STATUS" = "$status" ] || fail "status $SHOW_STATUS after $what, not $status"
+    case " $statuses " in
+        *" $SHOW_STATUS "*) ;;
+        *) fail "status $SHOW_STATUS after $what, not ${statuses// / or }" ;;
+    esac
     [ "$(run_files)" = "0" ] || fail "left after $what: $(find "$private" -mindepth 1)"
 }
 
-# A logout may send SIGTERM and SIGHUP together: the first one counts.
+# A logout may send SIGTERM and SIGHUP together: the first one the show
+# takes counts. Both may be pending before it takes either, and the system
+# then hands over SIGHUP first, so the show may end by either.
 for signals in TERM HUP INT "TERM HUP"; do
     start_show
     for signal in $signals; do kill -"$signal" "$SHOW_PID"; done
-    first=${signals%% *}
-    ended_clean "SIG${signals// /+SIG}" $((128 + $(kill -l "$first"))) 5
+    statuses=""
+    for signal in $signals; do statuses+="$((128 + $(kill -l "$signal"))) "; done
+    ended_clean "SIG${signals// /+SIG}" "${statuses% }" 5
 done
 
 # In a reveal of 60 s (remembered, and taken when the Preferences dialog

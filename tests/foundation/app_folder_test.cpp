@@ -44,7 +44,7 @@ TEST(MakeAppFolderSpec, NamesBesideTheProgram) {
 TEST(MakeAppFolderSpec, UnusableProgramPathIs16) {
     FakeProgramFolder program;
     ASSERT_TRUE(program.ok());
-    const std::string tooLong = "/" + std::string(300, 'p') + "/glimmerly";
+    const std::string tooLong = "/" + std::string(kFileSpNameLimit + 40, 'p') + "/glimmerly";
     for (const std::string& path : {std::string("glimmerly"), std::string("relative/glimmerly"), tooLong}) {
         program.SetProgramPath(path);
         CFileSp spec;
@@ -65,7 +65,7 @@ TEST(MakeAppFolderSpec, UnresolvableNameKeepsTheFolderAndStatus) {
     ASSERT_TRUE(program.ok());
     CFileSp spec;
     spec.status = resIOError;
-    EXPECT_EQ(MakeAppFolderSpec(std::string(300, 'n').c_str(), spec), resTooMany);
+    EXPECT_EQ(MakeAppFolderSpec(std::string(kFileSpNameLimit + 40, 'n').c_str(), spec), resTooMany);
     EXPECT_EQ(std::string(spec.path), program.folder() + "/");
     EXPECT_EQ(spec.status, resIOError);
 }

@@ -28,23 +28,24 @@ TEST(CFileSp, NewSpecNamesTheWorkingDirectory) {
 }
 
 TEST(CFileSp, NameLengthLimit) {
+    const size_t limit = kFileSpNameLimit;
     CFileSp spec;
     ASSERT_EQ(spec.Set("/kept"), resOK);
 
-    // 258 characters are tried: absolute, it fits exactly.
-    std::string longest = "/" + std::string(257, 'a');
+    // One byte under the limit is tried: absolute, it fits exactly.
+    std::string longest = "/" + std::string(limit - 2, 'a');
     EXPECT_EQ(spec.Set(longest.c_str()), resOK);
     EXPECT_EQ(std::string(spec.path), longest);
 
     // Relative, the same length no longer fits after the working directory.
     ASSERT_EQ(spec.Set("/kept"), resOK);
-    EXPECT_EQ(spec.Set(std::string(258, 'a').c_str()), resBadParameter);
+    EXPECT_EQ(spec.Set(std::string(limit - 1, 'a').c_str()), resBadParameter);
 
-    // 259 are refused before anything changes.
+    // The limit itself is refused before anything changes.
     ASSERT_EQ(spec.Set("/kept", 0, 0), resOK);
     spec.volume = 3;
     spec.directory = 4;
-    EXPECT_EQ(spec.Set(("/" + std::string(258, 'a')).c_str(), 1, 2), resTooMany);
+    EXPECT_EQ(spec.Set(("/" + std::string(limit - 1, 'a')).c_str(), 1, 2), resTooMany);
     EXPECT_STREQ(spec.path, "/kept");
     EXPECT_EQ(spec.volume, 3);
     EXPECT_EQ(spec.directory, 4);

@@ -163,7 +163,7 @@ TEST_F(GetPutFileTest, RunSaveDialogGives24ForACancel) {
 }
 
 TEST_F(GetPutFileTest, AChoiceTooLongToNameLeavesTheSpecAlone) {
-    const std::string longName = program.PathOf(std::string(250, 'n') + ".jpg");
+    const std::string longName = program.PathOf(std::string(kFileSpNameLimit, 'n') + ".jpg");
     desk().QueueSaveAnswer(VirtualDesktop::SaveAnswer::Choose(longName));
     CFileSp spec = SpecOf(program.PathOf("a.jpg"));
     Put(spec, resTooMany);

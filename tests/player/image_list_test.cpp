@@ -14,6 +14,7 @@
 
 #include "foundation/app_utils.h"
 #include "foundation/file_sp_array.h"
+#include "foundation/system_folder.h"
 #include "foundation/run_temp_folder.h"
 #include "foundation/temp_spec.h"
 #include "player/compare_file_sps.h"
@@ -246,19 +247,25 @@ TEST_F(FolderScanTest, AFolderThatCannotBeEnteredGives6) {
 TEST_F(FolderScanTest, AProgramFolderThatCannotBeNamedGives6NotTheCurrentFolder) {
     Touch("a.jpg");
     ASSERT_TRUE(testing_support::ChangeFolder(folder_.folder()));
-    folder_.SetProgramPath("/" + std::string(300, 'p') + "/glimmerly");
+    folder_.SetProgramPath("/" + std::string(kFileSpNameLimit + 40, 'p') + "/glimmerly");
     EXPECT_TRUE(ScanSorted(resNotFound).empty());
 }
 
 TEST_F(FolderScanTest, APathTooLongForAFileSpecIsLeftOut) {
-    // A deep program folder whose own path fits, so that a long name does not.
+    // A deep program folder whose own path fits, so that a long name (of
+    // fewer than the 255 characters a file system takes) does not.
     std::string deep = folder_.folder();
-    while (deep.size() < 200) {
+    while (deep.size() < kFileSpNameLimit - 1 - 4 - 200) {
         deep += "/dddddddddddddddddddd";
         ASSERT_TRUE(testing_support::MakeFolder(deep));
     }
+    if (EnterFolder(deep.c_str()) != resOK) {
+        // Windows takes a working folder past the classic limit only when
+        // long paths are enabled, and names are never longer than 255.
+        GTEST_SKIP() << "the system takes no working folder of " << deep.size() << " characters";
+    }
     folder_.SetProgramPath(deep + "/glimmerly");
-    const std::string fits(258 - deep.size() - 1 - 4, 'f');
+    const std::string fits(kFileSpNameLimit - 1 - deep.size() - 1 - 4, 'f');
     const std::string tooLong(fits + "g");
     ASSERT_TRUE(WriteWholeFile(deep + "/" + fits + ".jpg", "x", 1));
     ASSERT_TRUE(WriteWholeFile(deep + "/" + tooLong + ".jpg", "x", 1));
@@ -266,7 +273,7 @@ TEST_F(FolderScanTest, APathTooLongForAFileSpecIsLeftOut) {
     ASSERT_EQ(ScanProgramFolder(&list), resOK);
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(std::string(list.At(0).path), deep + "/" + fits + ".jpg");
-    EXPECT_EQ(std::strlen(list.At(0).path), 258u);
+    EXPECT_EQ(std::strlen(list.At(0).path), kFileSpNameLimit - 1);
 }
 
 TEST_F(FolderScanTest, AListThatCannotGrowEndsTheScanWith9) {

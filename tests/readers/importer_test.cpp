@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/importer_limits.h"
 #include "readers/importer.h"
 #include "support/virtual_fixture.h"
 
@@ -98,8 +99,9 @@ TEST_F(ImporterFront, BoundsAreTheNaturalSizeAtTheOrigin) {
 
 TEST_F(ImporterFront, PathsTooLongOrEmptyNeverReachTheImporter) {
     ASSERT_TRUE(StartQuickTime());
-    const std::string longest = "/" + std::string(250, 'a') + ".tif";   // 255
-    const std::string tooLong = "/" + std::string(251, 'a') + ".tif";   // 256
+    const size_t limit = plat::kImporterMaxPathLength;
+    const std::string longest = "/" + std::string(limit - 5, 'a') + ".tif";
+    const std::string tooLong = "/" + std::string(limit - 4, 'a') + ".tif";
     plat::WinRect bounds;
     EXPECT_TRUE(GetQuickTimeBounds(bounds, longest.c_str()));
     EXPECT_FALSE(GetQuickTimeBounds(bounds, tooLong.c_str()));

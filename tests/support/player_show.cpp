@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/virtual/virtual_desktop.h"
+#include "player/main_window_frame.h"
 #include "support/bmp_builder.h"
 #include "support/jpeg_fixture.h"
 #include "support/player_access.h"
@@ -154,10 +155,11 @@ ShowHarness::ShowHarness() {
     const plat::WinRect screen = plat::DesktopWindow() != nullptr
                                      ? plat::GetWindowRect(plat::DesktopWindow())
                                      : plat::WinRect{0, 0, 1024, 768};
-    spec.x = screen.left - 4;
-    spec.y = screen.top - 44;
-    spec.width = screen.Width() + 8;
-    spec.height = screen.Height() + 44;
+    const plat::WinRect place = CoveringWindowRect(screen, plat::CaptionFrameMetrics());
+    spec.x = place.left;
+    spec.y = place.top;
+    spec.width = place.Width();
+    spec.height = place.Height();
     main_ = plat::CreateWindow(spec);
 }
 

@@ -26,13 +26,12 @@ FakeProgramFolder::~FakeProgramFolder() {
         std::perror("restoring the working directory");
     }
     if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        RemoveTree(folder_);
     }
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
-    FILE* file = std::fopen(path.c_str(), "wb");
+    FILE* file = OpenFile(path, "wb");
     if (file == nullptr) {
         return false;
     }
@@ -42,7 +41,7 @@ bool WriteWholeFile(const std::string& path, const void* data, size_t size) {
 
 bool ReadWholeFile(const std::string& path, std::string& content) {
     content.clear();
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = OpenFile(path, "rb");
     if (file == nullptr) {
         return false;
     }

@@ -3,6 +3,7 @@
 // The few system calls the tests make that differ between Linux and
 // Windows. Paths use "/" on both.
 
+#include <cstdio>
 #include <string>
 
 namespace testing_support {
@@ -16,6 +17,10 @@ bool MakeScratchFolder(std::string& folder);
 bool MakeFolder(const std::string& path);  // true when it exists afterwards
 std::string WorkingFolder();
 bool ChangeFolder(const std::string& path);
+// fopen of a UTF-8 path (any length the system takes).
+FILE* OpenFile(const std::string& path, const char* mode);
+// Removes a folder and everything in it, links removed as links.
+void RemoveTree(const std::string& path);
 void SetEnvironment(const char* name, const std::string& value);
 void UnsetEnvironment(const char* name);
 

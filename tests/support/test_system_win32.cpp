@@ -1,14 +1,18 @@
 #include <direct.h>
+#include <io.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "platform/system_paths.h"
+#include "platform/wide_text.h"
 #include "support/test_system.h"
 
 namespace testing_support {
@@ -41,7 +45,7 @@ bool ShellLink(const char* kind, const std::string& link, const std::string& tar
 
 }  // namespace
 
-// GetTempPathA reads TMP first.
+// GetTempPathW reads TMP first.
 const char* const kTempRootVariable = "TMP";
 
 bool MakeScratchFolder(std::string& folder) {
@@ -59,21 +63,57 @@ bool MakeScratchFolder(std::string& folder) {
                     std::to_string(counter++));
         if (std::filesystem::create_directory(candidate, error) && !error) {
             std::filesystem::path resolved = std::filesystem::canonical(candidate, error);
-            folder = WithSlashes((error ? candidate : resolved).string());
+            folder = WithSlashes((error ? candidate : resolved).u8string());
             return true;
         }
     }
     return false;
 }
 
-bool MakeFolder(const std::string& path) { return _mkdir(path.c_str()) == 0 || errno == EEXIST; }
-
-std::string WorkingFolder() {
-    char cwd[1024];
-    return _getcwd(cwd, sizeof(cwd)) != nullptr ? WithSlashes(cwd) : std::string();
+bool MakeFolder(const std::string& path) {
+    return _wmkdir(plat::SystemPath(path).c_str()) == 0 || errno == EEXIST;
 }
 
-bool ChangeFolder(const std::string& path) { return _chdir(path.c_str()) == 0; }
+std::string WorkingFolder() {
+    std::string folder;
+    return plat::CurrentFolderPath(folder, nullptr) ? WithSlashes(folder) : std::string();
+}
+
+bool ChangeFolder(const std::string& path) { return plat::EnterFolderPath(path, nullptr); }
+
+// The runtime's library walks folders with the classic limit; this walks
+// them with the long form of every path.
+void RemoveTree(const std::string& path) {
+    const std::wstring wide = plat::SystemPath(path);
+    struct _wfinddata64i32_t entry;
+    const intptr_t entries = _wfindfirst64i32(plat::SystemPath(path + "/*").c_str(), &entry);
+    if (entries != -1) {
+        do {
+            std::string name;
+            if (!plat::WideToUtf8(entry.name, wcslen(entry.name), name) || name == "." || name == "..") continue;
+            const std::string inner = path + "/" + name;
+            const bool folder = (entry.attrib & _A_SUBDIR) != 0 &&
+                                plat::QueryPathKind(inner, nullptr) == plat::PathKind::Folder;
+            if (folder) {
+                RemoveTree(inner);
+            } else if ((entry.attrib & _A_SUBDIR) != 0) {
+                _wrmdir(plat::SystemPath(inner).c_str());   // a junction goes as itself
+            } else {
+                _wchmod(plat::SystemPath(inner).c_str(), _S_IREAD | _S_IWRITE);
+                _wunlink(plat::SystemPath(inner).c_str());
+            }
+        } while (_wfindnext64i32(entries, &entry) == 0);
+        _findclose(entries);
+    }
+    _wrmdir(wide.c_str());
+}
+
+FILE* OpenFile(const std::string& path, const char* mode) {
+    std::wstring wideMode;
+    const std::wstring wide = plat::SystemPath(path);
+    if (wide.empty() || !plat::Utf8ToWide(mode, wideMode)) return nullptr;
+    return _wfopen(wide.c_str(), wideMode.c_str());
+}
 
 void SetEnvironment(const char* name, const std::string& value) {
     _putenv_s(name, value.c_str());

@@ -179,18 +179,26 @@ TEST_F(WicImporterTest, ATruncatedPictureDoesNotDrawAndLeavesTheBufferAlone) {
     }
 }
 
-TEST_F(WicImporterTest, APathLongerThan255CharactersFails) {
+TEST_F(WicImporterTest, PathsPastTheClassicLimitAreReadUpToTheProgramsOwn) {
     // The file itself has a short name; only the path that names it is long.
     const std::string path = Write("q.png", PngOf(2, 2, Quadrants(2, 2)));
     std::string longPath = folder_.folder();
     while (longPath.size() + 2 + 5 < 300) longPath += "/.";
     longPath += "/q.png";
-    ASSERT_GT(longPath.size(), 255u);
+    ASSERT_GT(longPath.size(), 259u);
     plat::WinRect bounds;
-    EXPECT_TRUE(GetQuickTimeBounds(bounds, path.c_str()));
-    EXPECT_FALSE(GetQuickTimeBounds(bounds, longPath.c_str()));
-    bool ok = true;
+    EXPECT_TRUE(GetQuickTimeBounds(bounds, longPath.c_str()));
+    bool ok = false;
     Draw(longPath, 2, 2, &ok);
+    EXPECT_TRUE(ok);
+
+    std::string tooLong = folder_.folder();
+    while (tooLong.size() + 6 <= plat::kImporterMaxPathLength) tooLong += "/.";
+    tooLong += "/q.png";
+    ASSERT_GT(tooLong.size(), plat::kImporterMaxPathLength);
+    EXPECT_FALSE(GetQuickTimeBounds(bounds, tooLong.c_str()));
+    ok = true;
+    Draw(tooLong, 2, 2, &ok);
     EXPECT_FALSE(ok);
 }
 

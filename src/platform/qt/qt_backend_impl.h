@@ -231,6 +231,15 @@ public:
     bool EndRequested() override;
     int ScreenDepth() override;
     plat::WinRect ScreenRect() override;
+    plat::FrameMetrics CaptionFrameMetrics() override {
+        plat::FrameMetrics frame;
+        frame.left = kFrame;
+        frame.top = kMenuTop;
+        frame.right = kFrame;
+        frame.bottom = 0;
+        frame.menuReveal = kMenuReveal;
+        return frame;
+    }
     bool ProgramPath(std::string& path) override;
 
     // ---- Inside the backend -------------------------------------------

@@ -32,9 +32,10 @@
 //
 // Input. Scripted keys go to the focus window when they fall due; the key
 // (and Ctrl, when asked) counts as held while its message is the current one.
-// Alt (18) and F10 are taken by the desktop: with the main window's top at
-// -44 they move it down 40 pixels, as the desktop backend does (not while a
-// modal dialog is up). While a modal dialog is up, clicks on other windows
+// Alt (18) and F10 are taken by the desktop: with the main window's menu
+// bar above the screen (its top at -44) they move it down by the reveal of
+// the frame metrics (40), as the desktop backend does (not while a modal
+// dialog is up). While a modal dialog is up, clicks on other windows
 // are dropped and the desktop's loop translates no accelerators.
 //
 // Dialogs. DialogBox builds a VirtualDialog from the template (6 x 13 pixels
@@ -48,7 +49,8 @@
 // Geometry. Top-level windows with a caption have a frame of 4 pixels left
 // and right, none at the bottom, and 24 at the top (44 with a menu bar):
 // a main window at (-4, -44), 1032 x 812, has a 1024 x 768 client area at
-// screen (0, 0). Dialogs have no frame.
+// screen (0, 0). Config::frame sets other sizes (those of a menu bar
+// window; 20 less at the top without one). Dialogs have no frame.
 
 #include <cstdint>
 #include <deque>
@@ -114,6 +116,9 @@ public:
         int32_t screenWidth = 1024;
         int32_t screenHeight = 768;
         int depth = 32;
+        // The frame, caption and menu bar of captioned windows, and the
+        // Alt reveal (the classic 4, 44 and 40 unless set).
+        FrameMetrics frame;
     };
 
     // ---- Logs -----------------------------------------------------------
@@ -355,6 +360,10 @@ public:
     bool ButtonEventPending() override;
     int ScreenDepth() override { return config_.depth; }
     WinRect ScreenRect() override;
+    FrameMetrics CaptionFrameMetrics() override { return config_.frame; }
+    // Other frame, caption and menu-bar sizes, for windows made from now on
+    // (and the frames of those that exist).
+    void SetFrameMetrics(const FrameMetrics& frame) { config_.frame = frame; }
     bool ProgramPath(std::string& path) override;
     bool FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size) override;
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/system_paths.h"
 #include "platform/virtual/virtual_desktop.h"
 
 // Modal things of the in-memory desktop: dialogs and their controls, pop-up
@@ -22,8 +23,13 @@ constexpr int32_t kSaveDialogWidth = 560;
 constexpr int32_t kSaveDialogHeight = 420;
 
 bool FileExists(const std::string& path) {
+#ifdef _WIN32
+    // The system's own names: any the program can write.
+    return QueryPathKind(path, nullptr) != PathKind::Missing;
+#else
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+#endif
 }
 
 // "/x", and on Windows also "C:/x" or "C:\\x".

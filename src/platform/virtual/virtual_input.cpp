@@ -115,8 +115,10 @@ bool VirtualDesktop::TakeDueInput(Message& message) {
             if (event.key == vk::kMenu || event.key == vk::kF10) {
                 Window main = MainWindow();
                 if (VWindow* w = Find(main)) {
-                    if (w->y == -44 && modal_.empty()) {
-                        MoveWindow(main, w->x, w->y + 40, w->width, w->height, false);
+                    const FrameMetrics& frame = config_.frame;
+                    const bool hidden = w->y + frame.top - frame.menuReveal < 0;
+                    if (hidden && modal_.empty()) {
+                        MoveWindow(main, w->x, w->y + frame.menuReveal, w->width, w->height, false);
                     }
                 }
                 continue;

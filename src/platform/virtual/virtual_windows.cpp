@@ -12,8 +12,6 @@ namespace plat {
 
 namespace {
 
-constexpr int32_t kFrameSide = 4;
-constexpr int32_t kCaptionTop = 24;
 constexpr int32_t kMenuBarHeight = 20;
 
 WinRect Intersect(const WinRect& a, const WinRect& b) {
@@ -52,9 +50,11 @@ void VirtualDesktop::FrameOf(const VWindow& w, int32_t* left, int32_t* top, int3
                              int32_t* bottom) const {
     *left = *top = *right = *bottom = 0;
     if (w.kind == Kind::Normal && w.parent == 0 && w.caption) {
-        *left = kFrameSide;
-        *right = kFrameSide;
-        *top = kCaptionTop + (w.hasMenuBar ? kMenuBarHeight : 0);
+        const FrameMetrics& frame = config_.frame;
+        *left = frame.left;
+        *right = frame.right;
+        *bottom = frame.bottom;
+        *top = std::max<int32_t>(0, frame.top - (w.hasMenuBar ? 0 : kMenuBarHeight));
     }
 }
 

@@ -12,15 +12,16 @@
 #include "platform/system_paths.h"
 #include "platform/win32/win32_backend.h"
 #include "platform/win32/win32_importer.h"
+#include "platform/wide_text.h"
 
 namespace w32 {
 
 void SetCurrentBackend(Win32Backend* backend);
 
 Win32Backend::Win32Backend() {
-    instance_ = GetModuleHandleA(nullptr);
-    arrow_ = LoadCursorA(nullptr, IDC_ARROW);
-    wait_ = LoadCursorA(nullptr, IDC_WAIT);
+    instance_ = GetModuleHandleW(nullptr);
+    arrow_ = LoadCursorW(nullptr, IDC_ARROW);
+    wait_ = LoadCursorW(nullptr, IDC_WAIT);
     SetCurrentBackend(this);
 }
 
@@ -72,7 +73,7 @@ plat::WinPoint Win32Backend::CursorPosition() {
 
 bool Win32Backend::ButtonEventPending() {
     MSG msg;
-    return PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD) != 0;
+    return PeekMessageW(&msg, nullptr, WM_LBUTTONDOWN, WM_MBUTTONDBLCLK, PM_NOREMOVE | PM_NOYIELD) != 0;
 }
 
 // ---- Screen, program file, resources -------------------------------------------
@@ -95,7 +96,7 @@ bool Win32Backend::FindEmbeddedResource(const char* type, int id, const uint8_t*
     }
     // The running program's own resources: mapped with the module, valid
     // for the life of the process.
-    HRSRC found = FindResourceA(instance_, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10) /* RT_RCDATA */);
+    HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
     if (found == nullptr) return false;
     HGLOBAL loaded = LoadResource(instance_, found);
     const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
@@ -148,8 +149,9 @@ int Win32Backend::MessageBox(const plat::MessageBoxSpec& spec) {
     if (spec.icon == plat::MessageIcon::Information) style |= MB_ICONINFORMATION;
     if (spec.taskModal) style |= MB_TASKMODAL;
     if (spec.setForeground) style |= MB_SETFOREGROUND;
-    return MessageBoxA(ToHwnd(spec.owner), spec.text.c_str(),
-                       spec.caption.empty() ? nullptr : spec.caption.c_str(), style);
+    const std::wstring text = plat::WideText(spec.text);
+    const std::wstring caption = plat::WideText(spec.caption);
+    return MessageBoxW(ToHwnd(spec.owner), text.c_str(), caption.empty() ? nullptr : caption.c_str(), style);
 }
 
 plat::CursorKind Win32Backend::SetCursor(plat::CursorKind cursor) {
@@ -164,7 +166,9 @@ bool Win32Backend::OpenWebAddress(const std::string& address) {
     if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) {
         return false;
     }
-    HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    std::wstring wide;
+    if (!plat::Utf8ToWide(address, wide)) return false;
+    HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -252,9 +256,9 @@ namespace {
 void AppendItems(HMENU menu, const std::vector<plat::MenuItem>& items) {
     for (const plat::MenuItem& item : items) {
         if (item.id == 0 && item.text.empty()) {
-            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else {
-            AppendMenuA(menu, MF_STRING, item.id, item.text.c_str());
+            AppendMenuW(menu, MF_STRING, item.id, plat::WideText(item.text).c_str());
         }
     }
 }
@@ -270,7 +274,7 @@ plat::Menu Win32Backend::CreateMenuBar(const std::vector<plat::MenuColumn>& colu
             return nullptr;
         }
         AppendItems(popup, column.items);
-        AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), column.title.c_str());
+        AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), plat::WideText(column.title).c_str());
     }
     return reinterpret_cast<plat::Menu>(bar);
 }
@@ -291,7 +295,7 @@ uint32_t Win32Backend::TrackPopupMenu(plat::Menu menu, plat::WinPoint screenPoin
     SetForegroundWindow(hwnd);
     BOOL chosen = ::TrackPopupMenu(reinterpret_cast<HMENU>(menu), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON,
                                    screenPoint.x, screenPoint.y, 0, hwnd, nullptr);
-    ::PostMessageA(hwnd, WM_NULL, 0, 0);
+    ::PostMessageW(hwnd, WM_NULL, 0, 0);
     return chosen > 0 ? static_cast<uint32_t>(chosen) : 0;
 }
 
@@ -305,7 +309,7 @@ plat::AccelTable Win32Backend::CreateAcceleratorTable(const std::vector<plat::Ac
         table.push_back(accel);
     }
     if (table.empty()) return nullptr;
-    return reinterpret_cast<plat::AccelTable>(CreateAcceleratorTableA(table.data(), static_cast<int>(table.size())));
+    return reinterpret_cast<plat::AccelTable>(CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
 }
 
 }  // namespace w32

@@ -102,6 +102,7 @@ public:
     bool ButtonEventPending() override;
     int ScreenDepth() override;
     plat::WinRect ScreenRect() override;
+    plat::FrameMetrics CaptionFrameMetrics() override;
     bool ProgramPath(std::string& path) override;
     bool FindEmbeddedResource(const char* type, int id, const uint8_t** data, size_t* size) override;
 

@@ -1,11 +1,13 @@
 // Modal dialogs from the layer's templates, built in memory as Windows
 // dialog templates (DLGTEMPLATE and its items) and run by
-// DialogBoxIndirectParamA; the dialog units are the system's own, from the
-// template's font. Also the control operations.
+// DialogBoxIndirectParamW; the dialog units are the system's own, from the
+// template's font. Also the control operations; their text is UTF-8 on the
+// layer's side.
 
 #include <string>
 #include <vector>
 
+#include "platform/wide_text.h"
 #include "platform/win32/win32_backend_impl.h"
 
 namespace w32 {
@@ -27,16 +29,9 @@ public:
         Word(HIWORD(value));
     }
     void Short(int value) { Word(static_cast<WORD>(static_cast<short>(value))); }
-    // ANSI text as the template's UTF-16, terminated.
+    // UTF-8 text as the template's UTF-16, terminated.
     void Text(const std::string& text) {
-        if (!text.empty()) {
-            int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-            std::vector<wchar_t> wide(static_cast<size_t>(length > 0 ? length : 0));
-            if (length > 0) {
-                MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-            }
-            for (wchar_t c : wide) Word(static_cast<WORD>(c));
-        }
+        for (wchar_t c : plat::WideText(text)) Word(static_cast<WORD>(c));
         Word(0);
     }
     void AlignToDword() {
@@ -80,7 +75,9 @@ void WriteControl(TemplateWriter& out, const plat::ControlSpec& control) {
 }
 
 void WriteTemplate(TemplateWriter& out, const plat::DialogTemplate& dialogTemplate) {
-    out.Dword(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    // As the templates say: a modal frame and a caption, no system menu (and
+    // so no close button that would not close).
+    out.Dword(DS_SETFONT | DS_MODALFRAME | WS_POPUP | WS_CAPTION);
     out.Dword(0);
     out.Word(static_cast<WORD>(dialogTemplate.controls.size()));
     out.Short(0);
@@ -100,7 +97,7 @@ void WriteTemplate(TemplateWriter& out, const plat::DialogTemplate& dialogTempla
 INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         auto* context = reinterpret_cast<DialogContext*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         // The controls exist in template order; an icon is reached by its
         // place there, as it may have no id of its own.
         HWND child = GetWindow(dialog, GW_CHILD);
@@ -108,7 +105,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
             if (child == nullptr) break;
             if (control.kind == plat::ControlKind::Icon) {
                 if (HICON icon = context->backend->IconFor(control.iconId)) {
-                    ::SendMessageA(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+                    ::SendMessageW(child, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
                 }
             }
             child = GetWindow(child, GW_HWNDNEXT);
@@ -118,7 +115,7 @@ INT_PTR CALLBACK DialogProcedure(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
         message.type = plat::MsgType::InitDialog;
         return context->proc(FromHwnd(dialog), message) ? TRUE : FALSE;
     }
-    auto* context = reinterpret_cast<DialogContext*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* context = reinterpret_cast<DialogContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (context == nullptr || msg != WM_COMMAND) {
         return FALSE;
     }
@@ -138,7 +135,7 @@ intptr_t Win32Backend::DialogBox(const plat::DialogTemplate& dialogTemplate, pla
     TemplateWriter writer;
     WriteTemplate(writer, dialogTemplate);
     DialogContext context{this, proc, &dialogTemplate};
-    return DialogBoxIndirectParamA(instance_, writer.Get(), ToHwnd(owner), DialogProcedure,
+    return DialogBoxIndirectParamW(instance_, writer.Get(), ToHwnd(owner), DialogProcedure,
                                    reinterpret_cast<LPARAM>(&context));
 }
 
@@ -149,36 +146,46 @@ plat::Window Win32Backend::GetDialogItem(plat::Window dialog, int id) {
 }
 
 void Win32Backend::EditSetSelection(plat::Window control, int start, int end) {
-    ::SendMessageA(ToHwnd(control), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    ::SendMessageW(ToHwnd(control), EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
 }
 
 void Win32Backend::EditReplaceSelection(plat::Window control, const std::string& text) {
-    ::SendMessageA(ToHwnd(control), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    const std::wstring wide = plat::WideText(text);
+    ::SendMessageW(ToHwnd(control), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 int Win32Backend::EditGetLine(plat::Window control, int line, char* buffer, int capacity) {
     if (buffer == nullptr || capacity <= 0) return 0;
     buffer[0] = '\0';
-    if (capacity < 2 || capacity > 0xFFFF) {
-        if (capacity < 2) return 0;
-        capacity = 0xFFFF;
+    if (capacity < 2) return 0;
+    if (capacity > 0xFFFF) capacity = 0xFFFF;
+    // EM_GETLINE takes the room, in characters, in the buffer's first word.
+    std::vector<wchar_t> wide(static_cast<size_t>(capacity), L'\0');
+    wide[0] = static_cast<wchar_t>(capacity - 1);
+    LRESULT copied = ::SendMessageW(ToHwnd(control), EM_GETLINE, static_cast<WPARAM>(line),
+                                    reinterpret_cast<LPARAM>(wide.data()));
+    size_t count = copied < 0 ? 0 : static_cast<size_t>(copied);
+    if (count > wide.size() - 1) count = wide.size() - 1;
+    // A line the program cannot carry (an unpaired surrogate) reads as empty.
+    std::string text;
+    plat::WideToUtf8(wide.data(), count, text);
+    // What fits, cut before a character that would not fit whole.
+    size_t length = text.size();
+    if (length > static_cast<size_t>(capacity - 1)) {
+        length = static_cast<size_t>(capacity - 1);
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
     }
-    // EM_GETLINE takes the room in the buffer's first word.
-    *reinterpret_cast<WORD*>(buffer) = static_cast<WORD>(capacity - 1);
-    LRESULT copied = ::SendMessageA(ToHwnd(control), EM_GETLINE, static_cast<WPARAM>(line),
-                                    reinterpret_cast<LPARAM>(buffer));
-    int count = copied < 0 ? 0 : static_cast<int>(copied);
-    if (count > capacity - 1) count = capacity - 1;
-    buffer[count] = '\0';
-    return count;
+    text.copy(buffer, length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
 }
 
 void Win32Backend::ButtonSetCheck(plat::Window control, int checked) {
-    ::SendMessageA(ToHwnd(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(ToHwnd(control), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 int Win32Backend::ButtonGetCheck(plat::Window control) {
-    return ::SendMessageA(ToHwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
+    return ::SendMessageW(ToHwnd(control), BM_GETCHECK, 0, 0) == BST_CHECKED ? 1 : 0;
 }
 
 }  // namespace w32

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/embedded_store.h"
+#include "platform/wide_text.h"
 
 namespace plat {
 
@@ -23,7 +24,7 @@ struct Collector {
     std::vector<int> ids;
 };
 
-BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+BOOL CALLBACK CollectId(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
     auto* collector = reinterpret_cast<Collector*>(param);
     // Named resources are not pictures of the show.
     if (IS_INTRESOURCE(name)) {
@@ -35,18 +36,18 @@ BOOL CALLBACK CollectId(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
 // A resource type or name: an integer id or a string.
 class ResourceKey {
 public:
-    explicit ResourceKey(LPCSTR key) {
+    explicit ResourceKey(LPCWSTR key) {
         if (IS_INTRESOURCE(key)) {
             id_ = static_cast<WORD>(reinterpret_cast<uintptr_t>(key));
         } else {
             text_ = key;
         }
     }
-    LPCSTR Get() const { return text_.empty() ? MAKEINTRESOURCEA(id_) : text_.c_str(); }
+    LPCWSTR Get() const { return text_.empty() ? MAKEINTRESOURCEW(id_) : text_.c_str(); }
 
 private:
     WORD id_ = 0;
-    std::string text_;
+    std::wstring text_;
 };
 
 struct KeptResource {
@@ -59,13 +60,13 @@ struct KeptResource {
 struct KeepContext {
     HMODULE module;
     std::vector<KeptResource>* kept;
-    LPCSTR type;
-    LPCSTR name;
+    LPCWSTR type;
+    LPCWSTR name;
 };
 
-BOOL CALLBACK KeepLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
+BOOL CALLBACK KeepLanguage(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR param) {
     auto* context = reinterpret_cast<KeepContext*>(param);
-    HRSRC found = FindResourceExA(module, type, name, language);
+    HRSRC found = FindResourceExW(module, type, name, language);
     if (found == nullptr) return TRUE;
     DWORD size = SizeofResource(module, found);
     HGLOBAL loaded = LoadResource(module, found);
@@ -76,22 +77,22 @@ BOOL CALLBACK KeepLanguage(HMODULE module, LPCSTR type, LPCSTR name, WORD langua
     return TRUE;
 }
 
-BOOL CALLBACK KeepName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
-    EnumResourceLanguagesA(module, type, name, KeepLanguage, param);
+BOOL CALLBACK KeepName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param) {
+    EnumResourceLanguagesW(module, type, name, KeepLanguage, param);
     return TRUE;
 }
 
-BOOL CALLBACK KeepType(HMODULE module, LPSTR type, LONG_PTR param) {
+BOOL CALLBACK KeepType(HMODULE module, LPWSTR type, LONG_PTR param) {
     if (IS_INTRESOURCE(type) && reinterpret_cast<uintptr_t>(type) == 10) {
         return TRUE;  // the pictures: replaced
     }
-    EnumResourceNamesA(module, type, KeepName, param);
+    EnumResourceNamesW(module, type, KeepName, param);
     return TRUE;
 }
 
 void KeepOthers(HMODULE module, std::vector<KeptResource>& kept) {
     KeepContext context{module, &kept, nullptr, nullptr};
-    EnumResourceTypesA(module, KeepType, reinterpret_cast<LONG_PTR>(&context));
+    EnumResourceTypesW(module, KeepType, reinterpret_cast<LONG_PTR>(&context));
 }
 
 class ModuleCloser {
@@ -111,20 +112,22 @@ bool EmbeddedStore::LocateArchive(const std::string&, uint64_t*, uint64_t*) {
 
 EmbeddedStore::EmbeddedStore(const std::string& programPath) {
     // As a data file: nothing of the module runs, and any PE file will do.
-    HMODULE module = LoadLibraryExA(programPath.c_str(), nullptr,
-                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    const std::wstring wide = SystemPath(programPath);
+    HMODULE module = wide.empty() ? nullptr
+                                  : LoadLibraryExW(wide.c_str(), nullptr,
+                                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (module == nullptr) {
         return;
     }
     ModuleCloser closer(module);
     Collector collector;
     collector.module = module;
-    EnumResourceNamesA(module, MAKEINTRESOURCEA(10) /* RT_RCDATA */, CollectId,
+    EnumResourceNamesW(module, MAKEINTRESOURCEW(10) /* RT_RCDATA */, CollectId,
                        reinterpret_cast<LONG_PTR>(&collector));
     uint64_t total = 0;
     for (int id : collector.ids) {
         if (id < 0 || id > kMaxId) continue;
-        HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(10));
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));
         if (found == nullptr) continue;
         DWORD size = SizeofResource(module, found);
         HGLOBAL loaded = LoadResource(module, found);
@@ -154,36 +157,38 @@ bool EmbeddedStore::WriteResources(const std::string& path,
     // Every resource that is not a picture (icons, version, manifest) is kept;
     // the pictures are replaced as a whole, so a re-packed show holds only
     // the new ones.
+    const std::wstring wide = SystemPath(path);
+    if (wide.empty()) return fail(ERROR_INVALID_NAME);
     std::vector<KeptResource> kept;
     {
-        HMODULE module = LoadLibraryExA(path.c_str(), nullptr,
+        HMODULE module = LoadLibraryExW(wide.c_str(), nullptr,
                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         if (module == nullptr) return fail(GetLastError());
         KeepOthers(module, kept);
         FreeLibrary(module);
     }
-    HANDLE update = BeginUpdateResourceA(path.c_str(), TRUE);
+    HANDLE update = BeginUpdateResourceW(wide.c_str(), TRUE);
     if (update == nullptr) return fail(GetLastError());
-    auto add = [update](LPCSTR type, LPCSTR name, WORD language, const std::vector<uint8_t>& bytes) {
-        return UpdateResourceA(update, type, name, language, const_cast<uint8_t*>(bytes.data()),
+    auto add = [update](LPCWSTR type, LPCWSTR name, WORD language, const std::vector<uint8_t>& bytes) {
+        return UpdateResourceW(update, type, name, language, const_cast<uint8_t*>(bytes.data()),
                                static_cast<DWORD>(bytes.size())) != FALSE;
     };
     for (const KeptResource& resource : kept) {
         if (!add(resource.type.Get(), resource.name.Get(), resource.language, resource.bytes)) {
             DWORD error = GetLastError();
-            EndUpdateResourceA(update, TRUE);
+            EndUpdateResourceW(update, TRUE);
             return fail(error);
         }
     }
     const WORD language = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
     for (const auto& blob : blobs) {
-        if (!add(MAKEINTRESOURCEA(10), MAKEINTRESOURCEA(blob.first), language, blob.second)) {
+        if (!add(MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(blob.first), language, blob.second)) {
             DWORD error = GetLastError();
-            EndUpdateResourceA(update, TRUE);
+            EndUpdateResourceW(update, TRUE);
             return fail(error);
         }
     }
-    if (!EndUpdateResourceA(update, FALSE)) return fail(GetLastError());
+    if (!EndUpdateResourceW(update, FALSE)) return fail(GetLastError());
     return true;
 }
 

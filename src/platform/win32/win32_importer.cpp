@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/importer_limits.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -79,20 +80,8 @@ const GUID* FormatForExtension(const std::string& upper) {
     return nullptr;
 }
 
-// The path in UTF-16 for the stream; false when the code page rejects it.
-bool WidePath(const std::string& path, std::wstring& out) {
-    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(),
-                                           static_cast<int>(path.size()), nullptr, 0);
-    if (length <= 0) {
-        return false;
-    }
-    out.assign(static_cast<size_t>(length), L'\0');
-    return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(),
-                               static_cast<int>(path.size()), &out[0], length) == length;
-}
-
-bool IsPlainFile(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+bool IsPlainFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -189,8 +178,8 @@ private:
             return false;
         }
         const GUID* format = FormatForExtension(UpperExtension(path));
-        std::wstring wide;
-        if (format == nullptr || !IsPlainFile(path) || !WidePath(path, wide)) {
+        const std::wstring wide = plat::SystemPath(path);
+        if (format == nullptr || wide.empty() || !IsPlainFile(wide)) {
             return false;
         }
         ComRef<IWICStream> stream;

@@ -2,7 +2,9 @@
 // bitmaps, so the caller's pixels go through a DIB section and back.
 
 #include <cstring>
+#include <cwchar>
 
+#include "platform/wide_text.h"
 #include "platform/win32/win32_backend_impl.h"
 
 namespace w32 {
@@ -14,23 +16,13 @@ constexpr int32_t kMaxTextPixels = 1024;
 // The dialogs' face ("MS Sans Serif" maps to it), smoothed, `pixelHeight`
 // pixels from the top of its capitals' accents to the bottom of descenders.
 HFONT MakeFont(int32_t pixelHeight) {
-    LOGFONTA face{};
+    LOGFONTW face{};
     face.lfHeight = -pixelHeight;
     face.lfWeight = FW_NORMAL;
     face.lfCharSet = DEFAULT_CHARSET;
     face.lfQuality = ANTIALIASED_QUALITY;
-    std::strncpy(face.lfFaceName, "MS Shell Dlg", LF_FACESIZE - 1);
-    return CreateFontIndirectA(&face);
-}
-
-std::wstring Wide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(count > 0 ? count : 0), L'\0');
-    if (count > 0) {
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], count);
-    }
-    return wide;
+    std::wcsncpy(face.lfFaceName, L"MS Shell Dlg", LF_FACESIZE - 1);
+    return CreateFontIndirectW(&face);
 }
 
 // A memory device context with the font selected; undone when it ends.
@@ -66,7 +58,7 @@ bool Win32Backend::MeasureText(const std::string& text, int32_t pixelHeight, int
     }
     CTextContext context(pixelHeight);
     if (!context.Ok()) return false;
-    const std::wstring line = Wide(text);
+    const std::wstring line = plat::WideText(text);
     SIZE size{};
     TEXTMETRICW metrics{};
     if (!GetTextExtentPoint32W(context.Dc(), line.c_str(), static_cast<int>(line.size()), &size) ||
@@ -107,7 +99,7 @@ bool Win32Backend::RenderText(const std::string& text, int32_t pixelHeight, uint
     HGDIOBJ oldBitmap = SelectObject(context.Dc(), bitmap);
     SetBkMode(context.Dc(), TRANSPARENT);
     SetTextColor(context.Dc(), RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
-    const std::wstring line = Wide(text);
+    const std::wstring line = plat::WideText(text);
     const bool drawn = TextOutW(context.Dc(), x, y, line.c_str(), static_cast<int>(line.size())) != 0;
     GdiFlush();
     for (int32_t row = 0; row < height; ++row) {

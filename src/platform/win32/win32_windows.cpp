@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/wide_text.h"
+
 namespace w32 {
 
 namespace {
@@ -27,19 +29,37 @@ std::vector<RawMessage>& RawStack() {
 }
 
 WindowRecord* RecordOf(HWND hwnd) {
-    return reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return reinterpret_cast<WindowRecord*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
+
+constexpr DWORD kCaptionStyle = WS_POPUP | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 DWORD StyleFor(const plat::WindowSpec& spec) {
     DWORD style = spec.visible ? WS_VISIBLE : 0;
     if (spec.child) {
         return style | WS_CHILD | WS_CLIPSIBLINGS;
     }
-    style |= WS_POPUP | WS_CLIPCHILDREN;
-    if (spec.caption) {
-        style |= WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    return style | (spec.caption ? kCaptionStyle : WS_POPUP | WS_CLIPCHILDREN);
+}
+
+// Keyboard access to the menu bar (Alt, F10, Alt with a letter) of a window
+// whose menu bar lies above the screen moves the window down until the menu
+// bar shows at the top; Play moves it back up (the player's HideMenuBar).
+void RevealMenuBar(HWND hwnd, const plat::FrameMetrics& frame) {
+    if (GetMenu(hwnd) == nullptr || (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
+        return;
     }
-    return style;
+    RECT window;
+    RECT screen;
+    if (!::GetWindowRect(hwnd, &window) || !::GetWindowRect(GetDesktopWindow(), &screen)) {
+        return;
+    }
+    const LONG menuTop = window.top + frame.top - frame.menuReveal;
+    if (menuTop >= screen.top) {
+        return;  // the menu bar shows already
+    }
+    SetWindowPos(hwnd, nullptr, window.left, window.top + frame.menuReveal, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -107,20 +127,24 @@ void Win32Backend::ToNativeMessage(const plat::Message& message, UINT* msg, WPAR
 
 LRESULT CALLBACK Win32Backend::WindowProcedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     WindowRecord* record = RecordOf(hwnd);
     if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         delete record;
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT && gBackend != nullptr) {
         // No class cursor: the layer's cursor stays put when the mouse moves.
         ::SetCursor(gBackend->cursor_ == plat::CursorKind::Wait ? gBackend->wait_ : gBackend->arrow_);
         return TRUE;
+    }
+    if (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_KEYMENU && lParam != ' ' && gBackend != nullptr) {
+        RevealMenuBar(hwnd, gBackend->CaptionFrameMetrics());
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     if (msg == WM_ERASEBKGND) {
         // Black, whatever the class: the show's background.
@@ -132,7 +156,7 @@ LRESULT CALLBACK Win32Backend::WindowProcedure(HWND hwnd, UINT msg, WPARAM wPara
     plat::Message message;
     if (record == nullptr || record->proc == nullptr ||
         !ToLayerMessage(hwnd, msg, wParam, lParam, message)) {
-        return DefWindowProcA(hwnd, msg, wParam, lParam);
+        return DefWindowProcW(hwnd, msg, wParam, lParam);
     }
     RawStack().push_back({hwnd, msg, wParam, lParam});
     intptr_t result = record->proc(FromHwnd(hwnd), message);
@@ -144,12 +168,13 @@ bool Win32Backend::EnsureClass(const std::string& className) {
     if (classes_.count(className) != 0) {
         return true;
     }
-    WNDCLASSA windowClass{};
+    const std::wstring name = plat::WideText(className);
+    WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance_;
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = className.c_str();
-    if (RegisterClassA(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    windowClass.lpszClassName = name.c_str();
+    if (RegisterClassW(&windowClass) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         return false;
     }
     classes_[className] = true;
@@ -164,17 +189,17 @@ plat::Window Win32Backend::CreateWindow(const plat::WindowSpec& spec) {
     auto* record = new WindowRecord;
     record->proc = spec.proc;
     HMENU menu = spec.child ? nullptr : reinterpret_cast<HMENU>(spec.menuBar);
-    HWND hwnd = CreateWindowExA(0, className.c_str(), spec.title.c_str(), StyleFor(spec), spec.x,
-                                spec.y, spec.width, spec.height, ToHwnd(spec.parent), menu,
-                                instance_, record);
+    HWND hwnd = CreateWindowExW(0, plat::WideText(className).c_str(), plat::WideText(spec.title).c_str(),
+                                StyleFor(spec), spec.x, spec.y, spec.width, spec.height,
+                                ToHwnd(spec.parent), menu, instance_, record);
     if (hwnd == nullptr) {
         // WM_NCCREATE may have failed before the record was taken.
         return nullptr;
     }
     if (spec.iconId != 0) {
         if (HICON icon = IconFor(spec.iconId)) {
-            ::SendMessageA(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-            ::SendMessageA(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            ::SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
         }
     }
     return FromHwnd(hwnd);
@@ -189,14 +214,14 @@ intptr_t Win32Backend::DefaultWindowProc(plat::Window window, const plat::Messag
         const RawMessage& raw = stack.back();
         plat::Message same;
         if (ToLayerMessage(raw.hwnd, raw.msg, raw.wParam, raw.lParam, same) && same.type == message.type) {
-            return DefWindowProcA(raw.hwnd, raw.msg, raw.wParam, raw.lParam);
+            return DefWindowProcW(raw.hwnd, raw.msg, raw.wParam, raw.lParam);
         }
     }
     UINT msg;
     WPARAM wParam;
     LPARAM lParam;
     ToNativeMessage(message, &msg, &wParam, &lParam);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void Win32Backend::SetUserData(plat::Window window, void* data) {
@@ -209,6 +234,24 @@ void* Win32Backend::GetUserData(plat::Window window) {
 }
 
 plat::Window Win32Backend::DesktopWindow() { return FromHwnd(GetDesktopWindow()); }
+
+plat::FrameMetrics Win32Backend::CaptionFrameMetrics() {
+    // The system's own arithmetic for the main window's style, with and
+    // without its menu bar: the difference is the menu bar.
+    RECT withMenu{0, 0, 0, 0};
+    RECT withoutMenu{0, 0, 0, 0};
+    if (!AdjustWindowRectEx(&withMenu, kCaptionStyle, TRUE, 0) ||
+        !AdjustWindowRectEx(&withoutMenu, kCaptionStyle, FALSE, 0)) {
+        return plat::FrameMetrics{};
+    }
+    plat::FrameMetrics frame;
+    frame.left = -withMenu.left;
+    frame.top = -withMenu.top;
+    frame.right = withMenu.right;
+    frame.bottom = withMenu.bottom;
+    frame.menuReveal = withoutMenu.top - withMenu.top;
+    return frame;
+}
 
 namespace {
 plat::WinRect FromRect(const RECT& r) { return plat::WinRect{r.left, r.top, r.right, r.bottom}; }
@@ -266,7 +309,7 @@ void Win32Backend::PostMessage(const plat::Message& message) {
     WPARAM wParam;
     LPARAM lParam;
     ToNativeMessage(message, &msg, &wParam, &lParam);
-    ::PostMessageA(ToHwnd(message.window), msg, wParam, lParam);
+    ::PostMessageW(ToHwnd(message.window), msg, wParam, lParam);
 }
 
 intptr_t Win32Backend::SendMessage(const plat::Message& message) {
@@ -274,13 +317,13 @@ intptr_t Win32Backend::SendMessage(const plat::Message& message) {
     WPARAM wParam;
     LPARAM lParam;
     ToNativeMessage(message, &msg, &wParam, &lParam);
-    return ::SendMessageA(ToHwnd(message.window), msg, wParam, lParam);
+    return ::SendMessageW(ToHwnd(message.window), msg, wParam, lParam);
 }
 
 bool Win32Backend::GetMessage(plat::Message& message, int* exitCode) {
     for (;;) {
         MSG msg;
-        BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0 || got == -1) {
             if (exitCode != nullptr) *exitCode = got == 0 ? static_cast<int>(msg.wParam) : 0;
             haveCurrent_ = false;
@@ -295,7 +338,7 @@ bool Win32Backend::GetMessage(plat::Message& message, int* exitCode) {
             return true;
         }
         TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
 }
 
@@ -314,7 +357,7 @@ bool Win32Backend::TranslateAccelerator(plat::Window target, plat::AccelTable ta
     if (table == nullptr || !IsCurrent(current_, haveCurrent_, message)) {
         return false;
     }
-    return ::TranslateAcceleratorA(ToHwnd(target), reinterpret_cast<HACCEL>(table), &current_) != 0;
+    return ::TranslateAcceleratorW(ToHwnd(target), reinterpret_cast<HACCEL>(table), &current_) != 0;
 }
 
 intptr_t Win32Backend::DispatchMessage(const plat::Message& message) {
@@ -322,7 +365,7 @@ intptr_t Win32Backend::DispatchMessage(const plat::Message& message) {
         haveCurrent_ = false;
         MSG msg = current_;
         TranslateMessage(&msg);
-        return ::DispatchMessageA(&msg);
+        return ::DispatchMessageW(&msg);
     }
     return SendMessage(message);
 }
